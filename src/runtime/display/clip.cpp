@@ -1,0 +1,255 @@
+#include "runtime/display/clip.h"
+
+#include <cstdio>
+
+#include "runtime/runtime.h"
+
+namespace rt {
+
+namespace {
+bool pointInPolygon(const std::vector<Point>& pts, Point p) {
+  bool in = false;
+  for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
+    const Point &a = pts[i], &b = pts[j];
+    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) in = !in;
+  }
+  return in;
+}
+
+double distanceToSegment(Point p, Point a, Point b) {
+  double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+  double t = len2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0) : 0.0;
+  return std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y);
+}
+
+bool nearOutline(const std::vector<Point>& pts, Point p, double reach, bool closed) {
+  for (std::size_t i = 0; i + 1 < pts.size(); ++i)
+    if (distanceToSegment(p, pts[i], pts[i + 1]) <= reach) return true;
+  return closed && pts.size() > 2 && distanceToSegment(p, pts.back(), pts.front()) <= reach;
+}
+}  // namespace
+
+Rect ShapeDef::bounds() const {
+  switch (kind) {
+    case Kind::Polygon:
+    case Kind::Line: {
+      Rect r;
+      for (const auto& p : points) r.include(p);
+      if (kind == Kind::Line && !r.empty) {
+        double half = strokeWidth / 2;
+        r = Rect::of(r.x - half, r.y - half, r.w + 2 * half, r.h + 2 * half);
+      }
+      return r;
+    }
+    default:
+      return Rect::of(x, y, w, h);
+  }
+}
+
+bool ShapeDef::hits(Point p) const {
+  double reach = std::max(strokeWidth / 2, 2.0);
+  switch (kind) {
+    case Kind::Rect:
+    case Kind::Image: {
+      Rect box = Rect::of(x, y, w, h);
+      if (!box.contains(p)) return false;
+      if (fill || kind == Kind::Image) return true;
+      return !Rect::of(x + reach, y + reach, w - 2 * reach, h - 2 * reach).contains(p);
+    }
+    case Kind::Ellipse: {
+      double rx = w / 2, ry = h / 2;
+      if (rx <= 0 || ry <= 0) return false;
+      double nx = (p.x - (x + rx)) / rx, ny = (p.y - (y + ry)) / ry, d = nx * nx + ny * ny;
+      if (fill) return d <= 1;
+      double inner = std::max(0.0, 1 - reach / std::min(rx, ry));
+      return d <= 1 && d >= inner * inner;
+    }
+    case Kind::Polygon:
+      if (points.size() < 3) return false;
+      return fill ? pointInPolygon(points, p) : nearOutline(points, p, reach, true);
+    case Kind::Line:
+      return nearOutline(points, p, reach, false);
+  }
+  return false;
+}
+
+Clip::Clip() = default;
+Clip::~Clip() = default;
+
+std::string Clip::currentLabel() const {
+  if (!symbol_) return {};
+  std::string best;
+  int bestFrame = 0;
+  for (const auto& [label, f] : symbol_->labels)
+    if (f <= frame_ && f > bestFrame) { best = label; bestFrame = f; }
+  return best;
+}
+
+std::string Clip::frameLabel() const {
+  if (!symbol_) return {};
+  for (const auto& [label, f] : symbol_->labels)
+    if (f == frame_) return label;
+  return {};
+}
+
+std::optional<int> Clip::frameOf(std::string_view label) const {
+  if (!symbol_) return std::nullopt;
+  return symbol_->labelFrame(std::string(label));
+}
+
+void Clip::gotoAndStop(int frame) { goTo(frame, false); }
+void Clip::gotoAndPlay(int frame) { goTo(frame, true); }
+
+void Clip::gotoAndStop(std::string_view label) {
+  if (auto f = frameOf(label)) goTo(*f, false);
+  else std::fprintf(stderr, "clip %s has no label %.*s\n", name.c_str(), static_cast<int>(label.size()), label.data());
+}
+
+void Clip::gotoAndPlay(std::string_view label) {
+  if (auto f = frameOf(label)) goTo(*f, true);
+  else std::fprintf(stderr, "clip %s has no label %.*s\n", name.c_str(), static_cast<int>(label.size()), label.data());
+}
+
+void Clip::nextFrame() { goTo(std::min(frame_ + 1, totalFrames()), false); }
+void Clip::prevFrame() { goTo(std::max(frame_ - 1, 1), false); }
+
+void Clip::addFrameScript(int frame, std::function<void()> script) { scripts_[frame] = std::move(script); }
+
+void Clip::addFrameScript(std::string_view label, std::function<void()> script) {
+  if (auto f = frameOf(label)) scripts_[*f] = std::move(script);
+  else std::fprintf(stderr, "clip %s has no label %.*s\n", name.c_str(), static_cast<int>(label.size()), label.data());
+}
+
+void Clip::goTo(int frame, bool playAfter) {
+  if (destroyed()) return;
+  frame = std::clamp(frame, 1, totalFrames());
+  playing_ = playAfter && totalFrames() > 1;
+  firstFrameRan_ = true;  // a clip sent somewhere before it joined the stage skips frame 1's script
+  if (frame == frame_) return;  // the frame shown: no entry
+  enter(frame);
+}
+
+void Clip::attachSymbol(const SymbolDef& symbol) {
+  symbol_ = &symbol;
+  frame_ = 1;
+  playing_ = symbol.frames > 1;
+  placed_.assign(symbol.children.size(), {});
+  for (std::size_t i = 0; i < symbol.children.size(); ++i) {
+    const Placement& p = symbol.children[i];
+    if (!p.frames.holds(1)) continue;
+    ObjectPtr o = makePlaced(p);
+    placed_[i] = o;
+    insertChild(std::move(o), numChildren(), false);
+  }
+}
+
+ObjectPtr Clip::makePlaced(const Placement& p) {
+  ObjectPtr o;
+  if (p.text) {
+    auto t = std::make_shared<TextField>();
+    t->text = p.text->text;
+    t->width = p.text->width;
+    t->height = p.text->height;
+    t->size = p.text->size;
+    t->colour = p.text->colour;
+    t->align = p.text->align;
+    t->bold = p.text->bold;
+    o = t;
+  } else {
+    ClipPtr c;
+    Runtime* r = Runtime::currentOrNull();
+    if (r && !p.resolved->className.empty() && r->classes.has(p.resolved->className))
+      c = r->classes.make(p.resolved->className);
+    if (!c) c = std::make_shared<Clip>();
+    c->attachSymbol(*p.resolved);
+    if (p.mouseChildren) c->mouseChildren = *p.mouseChildren;
+    o = c;
+  }
+  o->name = p.name;
+  o->x = p.x;
+  o->y = p.y;
+  o->scaleX = p.scaleX;
+  o->scaleY = p.scaleY;
+  o->setRotation(p.rotation);
+  o->alpha = p.alpha;
+  o->visible = p.visible;
+  if (p.mouseEnabled) o->mouseEnabled = *p.mouseEnabled;
+  o->buttonMode = p.buttonMode;
+  o->filters = p.filters;
+  return o;
+}
+
+void Clip::enter(int frame) {
+  auto keep = weak_from_this().lock();
+  int from = frame_;
+  frame_ = frame;
+  if (symbol_) {
+    const auto& placements = symbol_->children;
+    for (std::size_t i = 0; i < placements.size(); ++i) {
+      if (!placements[i].frames.holds(from) || placements[i].frames.holds(frame)) continue;
+      if (auto o = placed_[i].lock(); o && o->parent() == this) o->destroy();
+      placed_[i].reset();
+    }
+    std::vector<ObjectPtr> fresh;
+    for (std::size_t i = 0; i < placements.size(); ++i) {
+      if (placements[i].frames.holds(from) || !placements[i].frames.holds(frame)) continue;
+      ObjectPtr o = makePlaced(placements[i]);
+      // Depth: below the first placed child of a later placement, else above every placed child.
+      int at = -1, lastPlaced = -1;
+      for (std::size_t j = 0; j < placements.size(); ++j) {
+        auto other = placed_[j].lock();
+        if (!other || other->parent() != this) continue;
+        int idx = getChildIndex(*other);
+        if (j > i && (at < 0 || idx < at)) at = idx;
+        if (j < i) lastPlaced = std::max(lastPlaced, idx);
+      }
+      if (at < 0) at = lastPlaced + 1;
+      placed_[i] = o;
+      insertChild(o, at, false);
+      fresh.push_back(std::move(o));
+    }
+    if (onStage())
+      for (auto& o : fresh)
+        if (!o->destroyed() && o->parent() == this) notifyJoinedStage(*o);
+  }
+  if (frame_ == frame && !destroyed()) runScript(frame);
+}
+
+void Clip::runScript(int frame) {
+  auto it = scripts_.find(frame);
+  if (it == scripts_.end()) return;
+  auto script = it->second;  // a script may replace itself while it runs
+  script();
+}
+
+void Clip::advanceTimeline() {
+  if (!playing_ || destroyed() || totalFrames() <= 1) return;
+  enter(frame_ >= totalFrames() ? 1 : frame_ + 1);
+}
+
+void Clip::runFirstFrame() {
+  if (firstFrameRan_) return;
+  firstFrameRan_ = true;
+  if (auto* r = Runtime::currentOrNull()) startedTick_ = r->tickCount();
+  runScript(frame_);
+}
+
+void Clip::joinedStage() { runFirstFrame(); }
+
+Rect Clip::ownBounds() const {
+  Rect r = graphics.bounds();
+  if (symbol_)
+    for (const auto& s : symbol_->shapes)
+      if (s.frames.holds(frame_)) r.include(s.bounds());
+  return r;
+}
+
+bool Clip::hitsOwn(Point local) const {
+  if (Container::hitsOwn(local)) return true;
+  if (symbol_)
+    for (const auto& s : symbol_->shapes)
+      if (s.frames.holds(frame_) && s.hits(local)) return true;
+  return false;
+}
+
+}  // namespace rt

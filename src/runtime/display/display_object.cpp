@@ -1,0 +1,251 @@
+#include "runtime/display/display_object.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "runtime/display/clip.h"
+#include "runtime/runtime.h"
+
+namespace rt {
+
+namespace {
+std::atomic<std::uint64_t> nextId{1};
+
+double segmentDistance(Point p, Point a, Point b) {
+  double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+  double t = len2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0) : 0.0;
+  double ex = a.x + t * dx - p.x, ey = a.y + t * dy - p.y;
+  return std::sqrt(ex * ex + ey * ey);
+}
+}  // namespace
+
+Rect Graphics::bounds() const {
+  Rect r;
+  for (const auto& s : segments_) {
+    double h = s.thickness / 2;
+    r.include(Rect::of(std::min(s.from.x, s.to.x) - h, std::min(s.from.y, s.to.y) - h,
+                       std::abs(s.to.x - s.from.x) + 2 * h, std::abs(s.to.y - s.from.y) + 2 * h));
+  }
+  return r;
+}
+
+DisplayObject::DisplayObject() : id_(nextId++) {}
+
+DisplayObject::~DisplayObject() { *life_ = false; }
+
+DisplayObject* DisplayObject::root() {
+  DisplayObject* o = this;
+  while (o->parent_ && !dynamic_cast<Stage*>(o->parent_)) o = o->parent_;
+  return o;
+}
+
+Stage* DisplayObject::stage() {
+  DisplayObject* o = this;
+  while (o->parent_) o = o->parent_;
+  return dynamic_cast<Stage*>(o);
+}
+
+bool DisplayObject::visibleOnStage() {
+  for (DisplayObject* o = this; o; o = o->parent_)
+    if (!o->visible) return false;
+  return onStage();
+}
+
+Matrix DisplayObject::globalMatrix() const {
+  Matrix m = localMatrix();
+  for (const DisplayObject* o = parent_; o; o = o->parent_) m = o->localMatrix() * m;
+  return m;
+}
+
+namespace {
+void collectBounds(const DisplayObject& o, const Matrix& toSpace, Rect& out) {
+  out.include(toSpace.apply(o.ownBounds()));
+  if (auto* c = dynamic_cast<const Container*>(&o))
+    for (const auto& ch : c->children()) collectBounds(*ch, toSpace * ch->localMatrix(), out);
+}
+}  // namespace
+
+Rect DisplayObject::getBounds(const DisplayObject* space) const {
+  Matrix toSpace = globalMatrix();
+  if (space) toSpace = space->globalMatrix().inverse() * toSpace;
+  Rect r;
+  collectBounds(*this, toSpace, r);
+  return r;
+}
+
+bool DisplayObject::hitTestObject(const DisplayObject& other) const {
+  return getBounds(nullptr).intersects(other.getBounds(nullptr));
+}
+
+void DisplayObject::addListener(EventType type, ListenerKey key, Handler fn, LifeToken owner) {
+  if (hasListener(type, key)) return;
+  bool bound = !owner.expired();
+  listeners_.push_back(Listener{type, std::move(key), std::move(fn), std::move(owner), bound});
+}
+
+void DisplayObject::removeListener(EventType type, const ListenerKey& key) {
+  std::erase_if(listeners_, [&](const Listener& l) { return l.type == type && l.key == key; });
+}
+
+bool DisplayObject::hasListener(EventType type, const ListenerKey& key) const {
+  return std::any_of(listeners_.begin(), listeners_.end(), [&](const Listener& l) {
+    return l.type == type && l.key == key && (!l.ownerBound || alive(l.owner));
+  });
+}
+
+bool DisplayObject::hasListeners(EventType type) const {
+  return std::any_of(listeners_.begin(), listeners_.end(),
+                     [&](const Listener& l) { return l.type == type && (!l.ownerBound || alive(l.owner)); });
+}
+
+void DisplayObject::runListeners(Event& e) {
+  std::erase_if(listeners_, [](const Listener& l) { return l.ownerBound && !alive(l.owner); });
+  // Listeners added while this runs wait for the next event; removed ones no longer run.
+  std::vector<std::pair<ListenerKey, Handler>> snapshot;
+  for (const auto& l : listeners_)
+    if (l.type == e.type) snapshot.emplace_back(l.key, l.fn);
+  auto keepAlive = weak_from_this().lock();
+  for (auto& [key, fn] : snapshot) {
+    if (destroyed_) return;
+    bool still = std::any_of(listeners_.begin(), listeners_.end(), [&](const Listener& l) {
+      return l.type == e.type && l.key == key && (!l.ownerBound || alive(l.owner));
+    });
+    if (!still) continue;
+    e.currentTarget = this;
+    fn(e);
+  }
+}
+
+void DisplayObject::startDrag(bool lockCenter, std::optional<Rect> bounds) {
+  if (auto* r = Runtime::currentOrNull()) r->input.startDrag(*this, lockCenter, bounds);
+}
+
+void DisplayObject::stopDrag() {
+  if (auto* r = Runtime::currentOrNull()) r->input.stopDrag(this);
+}
+
+void DisplayObject::destroy() {
+  if (parent_) {
+    auto keep = parent_->removeChild(*this);
+    markDestroyed();
+    return;
+  }
+  markDestroyed();
+}
+
+void DisplayObject::markDestroyed() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  *life_ = false;
+  listeners_.clear();
+  if (auto* r = Runtime::currentOrNull()) {
+    r->tweens.killOf(*this);
+    if (r->input.dragged() == this) r->input.stopDrag(this);
+  }
+}
+
+// ---- Container ---------------------------------------------------------
+
+Container::~Container() {
+  for (auto& c : children_) c->parent_ = nullptr;
+}
+
+DisplayObject& Container::addChild(ObjectPtr child) { return addChildAt(std::move(child), numChildren()); }
+
+DisplayObject& Container::addChildAt(ObjectPtr child, int index) { return insertChild(std::move(child), index, true); }
+
+DisplayObject& Container::insertChild(ObjectPtr child, int index, bool notify) {
+  DisplayObject& ref = *child;
+  if (child->parent_) {
+    Container* old = child->parent_;
+    auto it = std::find(old->children_.begin(), old->children_.end(), child);
+    if (it != old->children_.end()) {
+      if (old == this && static_cast<int>(it - old->children_.begin()) < index) --index;
+      old->children_.erase(it);
+    }
+  }
+  index = std::clamp(index, 0, numChildren());
+  child->parent_ = this;
+  children_.insert(children_.begin() + index, std::move(child));
+  if (notify && onStage()) notifyJoinedStage(ref);
+  return ref;
+}
+
+ObjectPtr Container::removeChild(DisplayObject& child) {
+  auto it = std::find_if(children_.begin(), children_.end(), [&](const ObjectPtr& p) { return p.get() == &child; });
+  if (it == children_.end()) return nullptr;
+  ObjectPtr out = *it;
+  children_.erase(it);
+  out->parent_ = nullptr;
+  if (auto* r = Runtime::currentOrNull()) r->retire(out);
+  return out;
+}
+
+int Container::getChildIndex(const DisplayObject& child) const {
+  for (int i = 0; i < numChildren(); ++i)
+    if (children_[i].get() == &child) return i;
+  return -1;
+}
+
+void Container::setChildIndex(DisplayObject& child, int index) {
+  int at = getChildIndex(child);
+  if (at < 0) return;
+  ObjectPtr p = children_[at];
+  children_.erase(children_.begin() + at);
+  index = std::clamp(index, 0, numChildren());
+  children_.insert(children_.begin() + index, std::move(p));
+}
+
+DisplayObject* Container::getChildByName(std::string_view childName) const {
+  for (const auto& c : children_)
+    if (c->name == childName) return c.get();
+  return nullptr;
+}
+
+DisplayObject* Container::findDescendant(std::string_view childName) {
+  for (const auto& c : children_) {
+    if (c->name == childName) return c.get();
+    if (auto* cc = dynamic_cast<Container*>(c.get()))
+      if (auto* found = cc->findDescendant(childName)) return found;
+  }
+  return nullptr;
+}
+
+DisplayObject* Container::findPath(std::string_view path) {
+  DisplayObject* at = this;
+  while (!path.empty()) {
+    auto slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    auto* c = dynamic_cast<Container*>(at);
+    if (!c) return nullptr;
+    at = c->findDescendant(part);
+    if (!at) return nullptr;
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return at;
+}
+
+bool Container::hitsOwn(Point p) const {
+  for (const auto& s : graphics.segments())
+    if (segmentDistance(p, s.from, s.to) <= std::max(s.thickness / 2, 2.0)) return true;
+  return false;
+}
+
+void Container::markDestroyed() {
+  if (destroyed()) return;
+  DisplayObject::markDestroyed();
+  for (auto& c : children_) c->markDestroyed();
+}
+
+void notifyJoinedStage(DisplayObject& o) {
+  auto keep = o.weak_from_this().lock();
+  if (auto* c = dynamic_cast<Container*>(&o)) {
+    // Children first, so a clip's own first-frame script sees its children ready.
+    std::vector<ObjectPtr> kids = c->children();
+    for (auto& k : kids)
+      if (!k->destroyed() && k->parent() == c) notifyJoinedStage(*k);
+    if (!o.destroyed() && o.onStage()) c->joinedStage();
+  }
+}
+
+}  // namespace rt

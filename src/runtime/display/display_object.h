@@ -1,0 +1,257 @@
+#pragma once
+// The display tree: objects, containers, text fields, line drawing and filters.
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
+
+#include "runtime/display/geometry.h"
+
+namespace rt {
+
+class Container;
+class Stage;
+
+enum class EventType { MouseDown, MouseUp, MouseMove, Click, MouseOver, MouseOut, KeyDown, Accelerometer, Activate, Deactivate };
+
+enum class Key { Back, Other };
+
+class DisplayObject;
+
+// Says whether an object still lives: expired once it is freed, false once it is destroyed.
+using LifeToken = std::weak_ptr<const bool>;
+inline bool alive(const LifeToken& t) {
+  auto p = t.lock();
+  return p && *p;
+}
+
+struct Event {
+  EventType type = EventType::MouseDown;
+  DisplayObject* target = nullptr;         // where the event started
+  DisplayObject* currentTarget = nullptr;  // the object whose listener runs
+  Point stagePoint;                        // pointer position in stage units
+  Key key = Key::Other;
+  double ax = 0, ay = 0, az = 0;           // accelerometer reading in g
+
+  void preventDefault() { defaultPrevented = true; }
+  void stopPropagation() { propagationStopped = true; }
+  bool defaultPrevented = false;
+  bool propagationStopped = false;
+};
+
+// A listener's identity: the object that owns it and the method (or a key chosen by the caller).
+struct ListenerKey {
+  const void* owner = nullptr;
+  std::string method;
+  friend bool operator==(const ListenerKey&, const ListenerKey&) = default;
+};
+
+template <class T, class M>
+ListenerKey keyOf(const T* owner, M method) {
+  std::string bytes(sizeof(M), '\0');
+  std::memcpy(bytes.data(), &method, sizeof(M));
+  return ListenerKey{owner, bytes + typeid(M).name()};
+}
+
+struct GlowFilter {
+  std::uint32_t colour = 0xFFFF00;
+  double alpha = 1, blurX = 6, blurY = 6, strength = 2;
+  int quality = 1;
+  friend bool operator==(const GlowFilter&, const GlowFilter&) = default;
+};
+
+// Line drawing made at run time; drawn under the object's children.
+class Graphics {
+ public:
+  struct Segment { Point from, to; double thickness; std::uint32_t colour; double alpha; };
+  void clear() { segments_.clear(); hasPen_ = false; }
+  void lineStyle(double thickness, std::uint32_t colour, double alpha = 1) {
+    thickness_ = thickness; colour_ = colour; alpha_ = alpha;
+  }
+  void moveTo(double x, double y) { pen_ = {x, y}; hasPen_ = true; }
+  void lineTo(double x, double y) {
+    if (!hasPen_) pen_ = {0, 0};
+    segments_.push_back({pen_, {x, y}, thickness_, colour_, alpha_});
+    pen_ = {x, y}; hasPen_ = true;
+  }
+  const std::vector<Segment>& segments() const { return segments_; }
+  Rect bounds() const;
+
+ private:
+  std::vector<Segment> segments_;
+  Point pen_;
+  bool hasPen_ = false;
+  double thickness_ = 1, alpha_ = 1;
+  std::uint32_t colour_ = 0;
+};
+
+class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
+ public:
+  DisplayObject();
+  DisplayObject(const DisplayObject&) = delete;
+  DisplayObject& operator=(const DisplayObject&) = delete;
+  virtual ~DisplayObject();
+
+  std::string name;
+  double x = 0, y = 0, scaleX = 1, scaleY = 1, alpha = 1;
+  bool visible = true;
+  bool mouseEnabled = true;
+  bool buttonMode = false;
+  std::vector<GlowFilter> filters;
+
+  double rotation() const { return normaliseDegrees(rotation_); }
+  void setRotation(double degrees) { rotation_ = degrees; }
+
+  std::uint64_t id() const { return id_; }
+  Container* parent() const { return parent_; }
+  // The top object below the stage: the app shell while it runs.
+  DisplayObject* root();
+  Stage* stage();
+  bool onStage() { return stage() != nullptr; }
+  bool destroyed() const { return destroyed_; }
+  // Whether this object and all its ancestors are visible.
+  bool visibleOnStage();
+
+  Matrix localMatrix() const { return Matrix::compose(x, y, scaleX, scaleY, rotation_); }
+  Matrix globalMatrix() const;  // local to stage
+  Point localToGlobal(Point p) const { return globalMatrix().apply(p); }
+  Point globalToLocal(Point p) const { return globalMatrix().inverse().apply(p); }
+  // Bounds of everything drawn by this object and its children, in the space of `space`
+  // (the stage when null).
+  Rect getBounds(const DisplayObject* space = nullptr) const;
+  // The two stage bounding boxes, after rotation and scale, intersect.
+  bool hitTestObject(const DisplayObject& other) const;
+
+  // What this object draws itself (not its children), in its own space.
+  virtual Rect ownBounds() const { return {}; }
+  // Whether the point (own space) lands on something this object draws itself.
+  virtual bool hitsOwn(Point local) const { return false; }
+
+  // ---- listeners -------------------------------------------------------
+  using Handler = std::function<void(Event&)>;
+  // Adding a listener that is already there (same type and key) changes nothing.
+  // A listener with an owner is dropped once the owner is destroyed.
+  void addListener(EventType type, ListenerKey key, Handler fn, LifeToken owner = {});
+  void removeListener(EventType type, const ListenerKey& key);
+  bool hasListener(EventType type, const ListenerKey& key) const;
+  bool hasListeners(EventType type) const;
+
+  template <class T>
+  void on(EventType type, T* owner, void (T::*method)(Event&)) {
+    addListener(type, keyOf(owner, method), [owner, method](Event& e) { (owner->*method)(e); }, weakOf(owner));
+  }
+  template <class T>
+  void on(EventType type, T* owner, void (T::*method)()) {
+    addListener(type, keyOf(owner, method), [owner, method](Event&) { (owner->*method)(); }, weakOf(owner));
+  }
+  template <class T, class M>
+  void off(EventType type, T* owner, M method) { removeListener(type, keyOf(owner, method)); }
+  template <class T, class M>
+  bool has(EventType type, T* owner, M method) const { return hasListener(type, keyOf(owner, method)); }
+
+  // Runs this object's listeners for the event (no bubbling).
+  void runListeners(Event& e);
+
+  // ---- dragging ----------------------------------------------------------
+  void startDrag(bool lockCenter = false, std::optional<Rect> bounds = std::nullopt);
+  void stopDrag();
+
+  // Marks this object and everything below it destroyed: no events, timers, tweens or frame
+  // advances reach it again. Removes it from its parent. Memory goes after the current call.
+  void destroy();
+
+  template <class T> T* as() { return dynamic_cast<T*>(this); }
+  std::shared_ptr<DisplayObject> self() { return shared_from_this(); }
+  std::weak_ptr<DisplayObject> weak() { return weak_from_this(); }
+  LifeToken life() const { return life_; }
+
+ protected:
+  virtual void markDestroyed();
+
+ private:
+  friend class Container;
+  template <class T>
+  static LifeToken weakOf(T* owner) {
+    if constexpr (std::is_base_of_v<DisplayObject, T>) return static_cast<const DisplayObject*>(owner)->life();
+    else return {};
+  }
+  struct Listener {
+    EventType type;
+    ListenerKey key;
+    Handler fn;
+    LifeToken owner;
+    bool ownerBound;
+  };
+  std::vector<Listener> listeners_;
+  Container* parent_ = nullptr;
+  double rotation_ = 0;
+  std::uint64_t id_;
+  bool destroyed_ = false;
+  std::shared_ptr<bool> life_ = std::make_shared<bool>(true);
+};
+
+using ObjectPtr = std::shared_ptr<DisplayObject>;
+
+class Container : public DisplayObject {
+ public:
+  ~Container() override;
+  bool mouseChildren = true;
+  Graphics graphics;
+
+  const std::vector<ObjectPtr>& children() const { return children_; }
+  int numChildren() const { return static_cast<int>(children_.size()); }
+  // Adds on top (or at index), taking the child from its old parent. Returns the child.
+  DisplayObject& addChild(ObjectPtr child);
+  DisplayObject& addChildAt(ObjectPtr child, int index);
+  // Takes the child out of the tree; the object lives on while someone holds it.
+  ObjectPtr removeChild(DisplayObject& child);
+  int getChildIndex(const DisplayObject& child) const;
+  void setChildIndex(DisplayObject& child, int index);
+  DisplayObject* getChildByName(std::string_view childName) const;
+  template <class T> T* child(std::string_view childName) const {
+    DisplayObject* o = getChildByName(childName);
+    return o ? dynamic_cast<T*>(o) : nullptr;
+  }
+  // A path of names "a/b/c", each a descendant (at any depth) of the one before.
+  DisplayObject* findPath(std::string_view path);
+  // First descendant (depth first) with that name.
+  DisplayObject* findDescendant(std::string_view childName);
+
+  Rect ownBounds() const override { return graphics.bounds(); }
+  bool hitsOwn(Point local) const override;
+
+ protected:
+  // Inserts a child; with notify, a child that joins the stage runs its first-frame work.
+  DisplayObject& insertChild(ObjectPtr child, int index, bool notify);
+  void markDestroyed() override;
+  // Called when a subtree has joined the stage, so clips can run their first frame.
+  virtual void joinedStage() {}
+  friend void notifyJoinedStage(DisplayObject& o);
+
+ private:
+  std::vector<ObjectPtr> children_;
+};
+
+class TextField : public DisplayObject {
+ public:
+  enum class Align { Left, Centre, Right };
+  TextField() { mouseEnabled = false; }  // labels never take the pointer unless told to
+  std::string text;
+  double width = 100, height = 24, size = 18;
+  std::uint32_t colour = 0x000000;
+  Align align = Align::Left;
+  bool bold = false;
+  Rect ownBounds() const override { return Rect::of(0, 0, width, height); }
+  bool hitsOwn(Point p) const override { return ownBounds().contains(p); }
+};
+
+// Runs the first-frame work of clips in a subtree that has just joined the stage.
+void notifyJoinedStage(DisplayObject& o);
+
+}  // namespace rt

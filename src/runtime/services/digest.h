@@ -1,0 +1,11 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace rt {
+// SHA-256 of the bytes as 64 lower-case hex digits.
+std::string sha256Hex(std::span<const std::uint8_t> bytes);
+std::string sha256Hex(std::string_view bytes);
+}  // namespace rt

@@ -1,0 +1,48 @@
+#pragma once
+// Asynchronous HTTP GET of raw bytes. Results arrive from poll(), on the caller's thread.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace rt {
+
+struct DownloadResult {
+  bool ok = false;             // a complete body with a 2xx status
+  long status = 0;             // HTTP status, 0 when no response came
+  std::vector<std::uint8_t> bytes;
+  std::string error;           // why it failed, empty when ok
+};
+
+using DownloadCallback = std::function<void(const DownloadResult&)>;
+
+class Downloader {
+ public:
+  virtual ~Downloader() = default;
+  // Starts a GET; returns a positive id. Addresses other than http:// and https:// fail at once
+  // (reported through the callback on the next poll).
+  virtual int get(const std::string& url, DownloadCallback done) = 0;
+  // A cancelled download never calls back. Unknown or finished ids are ignored.
+  virtual void cancel(int id) = 0;
+  // Moves transfers on and delivers finished results. Called once a tick.
+  virtual void poll() = 0;
+};
+
+// Answers from a table filled in by tests; unknown addresses fail as refused connections.
+class ScriptedDownloader : public Downloader {
+ public:
+  int get(const std::string& url, DownloadCallback done) override;
+  void cancel(int id) override;
+  void poll() override;
+  void respond(const std::string& url, DownloadResult r) { table_[url] = std::move(r); }
+  std::vector<std::string> requested;
+
+ private:
+  struct Pending { int id; std::string url; DownloadCallback done; };
+  std::map<std::string, DownloadResult> table_;
+  std::vector<Pending> pending_;
+  int nextId_ = 1;
+};
+
+}  // namespace rt

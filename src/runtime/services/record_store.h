@@ -1,0 +1,63 @@
+#pragma once
+// Saved records: named key-value records that survive the app.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace rt {
+
+// A stored value keeps its type: null, 64-bit real, int, text or Boolean.
+using Value = std::variant<std::monostate, double, std::int64_t, std::string, bool>;
+
+std::string describe(const Value& v);  // for diagnostics and the driver: 12, 1.5, "text", true, null
+// Loose numeric read: ints and reals as a double, Booleans as 0/1, anything else nullopt.
+std::optional<double> asNumber(const Value& v);
+
+// One named record. Values live in memory until flush() writes them through the store.
+class Record {
+ public:
+  using Map = std::map<std::string, Value>;
+  Record(std::string name, Map values, std::function<bool(const std::string&, const Map&)> writer);
+
+  const std::string& name() const { return name_; }
+  std::optional<Value> get(const std::string& key) const;
+  bool has(const std::string& key) const { return values_.count(key) != 0; }
+  void set(const std::string& key, Value v) { values_[key] = std::move(v); }
+  void erase(const std::string& key) { values_.erase(key); }
+  const Map& values() const { return values_; }
+  // Writes every key; true when the record is stored durably.
+  bool flush();
+
+ private:
+  std::string name_;
+  Map values_;
+  std::function<bool(const std::string&, const Map&)> writer_;
+};
+
+class RecordStore {
+ public:
+  virtual ~RecordStore() = default;
+  // Opens (reading once) the record of that name; the same object on every later call.
+  virtual std::shared_ptr<Record> open(const std::string& name) = 0;
+};
+
+// Keeps records in memory; counts flushes and can be told to fail them. For tests and the driver.
+class MemoryRecordStore : public RecordStore {
+ public:
+  std::shared_ptr<Record> open(const std::string& name) override;
+  void preset(const std::string& name, Record::Map values) { stored_[name] = std::move(values); }
+  const Record::Map* stored(const std::string& name) const;  // what the last good flush wrote
+  int flushes = 0;
+  bool failFlushes = false;
+
+ private:
+  std::map<std::string, Record::Map> stored_;
+  std::map<std::string, std::shared_ptr<Record>> open_;
+};
+
+}  // namespace rt
