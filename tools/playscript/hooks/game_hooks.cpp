@@ -9,6 +9,7 @@ Hooks gameHooks(rt::Runtime&) {
     if (!app) throw std::runtime_error("boot: the game has no Mainclass yet");
     r.stage().addChild(app);
   };
+  addLevelHooks(h);
   return h;
 }
 

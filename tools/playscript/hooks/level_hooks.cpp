@@ -1,0 +1,7 @@
+#include "playscript/hooks.h"
+
+namespace driver {
+
+void addLevelHooks(Hooks&) {}
+
+}  // namespace driver
