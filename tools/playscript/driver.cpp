@@ -165,9 +165,9 @@ void Driver::command(const std::string& line) {
   if (c == "boot") {
     if (!hooks_.boot) fail("boot: this driver has no game to start");
     hooks_.boot(rt_);
+    if (!hooks_.booted) return;
     for (int i = 0; i < 60 * 30; ++i) {
-      if (hooks_.booted && hooks_.booted(rt_)) return;
-      if (!hooks_.booted && i > 0) return;
+      if (hooks_.booted(rt_)) return;
       frame();
     }
     fail("boot: the menu did not stand within 30 seconds");

@@ -13,7 +13,7 @@ enum class Ease { Linear, QuadIn, QuadOut, QuadInOut, CubicIn, CubicOut, CubicIn
 double applyEase(Ease ease, double t);
 
 struct TweenTo {
-  std::optional<double> x, y, scaleX, scaleY, rotation, alpha;
+  std::optional<double> x{}, y{}, scaleX{}, scaleY{}, rotation{}, alpha{};
 };
 
 struct TweenOptions {
@@ -22,7 +22,7 @@ struct TweenOptions {
   int repeat = 0;            // further runs; -1 forever
   double repeatDelay = 0;    // seconds between runs
   bool yoyo = false;         // every other run goes back
-  std::function<void()> onComplete;
+  std::function<void()> onComplete{};
 };
 
 class Tweens {

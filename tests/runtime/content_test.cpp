@@ -1,0 +1,109 @@
+// The symbol library loader refuses broken files with file, symbol and field named,
+// and no input makes it crash.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "runtime/content/library.h"
+
+namespace {
+
+std::string refusal(const std::string& text) {
+  rt::Library lib;
+  try {
+    lib.loadText(text, "broken.json");
+  } catch (const rt::ContentError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST(Content, ReadsSymbolsLabelsShapesAndChildren) {
+  rt::Library lib;
+  lib.loadText(R"({"symbols":[
+    {"name":"Dot","shapes":[{"type":"ellipse","w":10,"h":10,"fill":"#102030"}]},
+    {"name":"Room","class":"room","frames":3,"labels":{"a":1,"b":3},
+     "children":[{"name":"dot","symbol":"Dot","frames":[2,3],"x":5,"alpha":0.5},
+                 {"name":"t","text":"Hello","w":80,"size":12,"align":"centre"}]}]})", "ok.json");
+  const rt::SymbolDef* room = lib.findClass("room");
+  ASSERT_NE(room, nullptr);
+  EXPECT_EQ(room->frames, 3);
+  EXPECT_EQ(room->labelFrame("b"), 3);
+  ASSERT_EQ(room->children.size(), 2u);
+  EXPECT_EQ(room->children[0].resolved, lib.find("Dot"));
+  EXPECT_EQ(room->children[0].frames.from, 2);
+  EXPECT_EQ(room->children[1].frames.to, 3) << "a span defaults to every frame";
+  EXPECT_EQ(lib.find("Dot")->shapes[0].fill, 0x102030u);
+}
+
+TEST(Content, BrokenLibrariesNameFileSymbolAndField) {
+  struct Case { const char* what; std::string text; std::vector<std::string> mentions; } cases[] = {
+      {"not JSON", "{", {"broken.json", "not valid JSON"}},
+      {"no symbol list", R"({"things":[]})", {"things", "unknown field"}},
+      {"unknown symbol", R"({"symbols":[{"name":"A","children":[{"symbol":"Nope"}]}]})", {"symbol 'A'", "children[0].symbol", "Nope"}},
+      {"span outside frames", R"({"symbols":[{"name":"A","frames":2,"children":[{"text":"x","frames":[1,3]}]}]})", {"symbol 'A'", "frames", "outside"}},
+      {"duplicate label", R"({"symbols":[{"name":"A","frames":2,"labels":{"x":1,"x":2}}]})", {"duplicate key 'x'"}},
+      {"two labels on one frame", R"({"symbols":[{"name":"A","frames":2,"labels":{"x":1,"y":1}}]})", {"symbol 'A'", "labels.y"}},
+      {"label outside frames", R"({"symbols":[{"name":"A","frames":2,"labels":{"x":5}}]})", {"labels.x", "outside"}},
+      {"two children one name on one frame", R"({"symbols":[{"name":"B"},{"name":"A","frames":3,"children":[{"name":"k","symbol":"B","frames":[1,2]},{"name":"k","symbol":"B","frames":[2,3]}]}]})", {"symbol 'A'", "children[1].name", "two children named 'k'"}},
+      {"wrong type", R"({"symbols":[{"name":"A","frames":"two"}]})", {"symbol 'A'", "frames", "integer"}},
+      {"wrong colour", R"({"symbols":[{"name":"A","shapes":[{"type":"rect","fill":"red"}]}]})", {"shapes[0].fill", "colour"}},
+      {"missing field", R"({"symbols":[{"frames":1}]})", {"symbols[0].name", "missing"}},
+      {"missing shape type", R"({"symbols":[{"name":"A","shapes":[{"w":3}]}]})", {"shapes[0].type", "missing"}},
+      {"unknown field", R"({"symbols":[{"name":"A","colour":"#000000"}]})", {"symbol 'A'", "colour", "unknown field"}},
+      {"symbol defined twice", R"({"symbols":[{"name":"A"},{"name":"A"}]})", {"symbol 'A'", "defined twice"}},
+      {"a symbol holding itself", R"({"symbols":[{"name":"A","children":[{"symbol":"B"}]},{"name":"B","children":[{"symbol":"A"}]}]})", {"holds itself"}},
+      {"symbol and text both", R"({"symbols":[{"name":"A","children":[{"symbol":"A","text":"x"}]}]})", {"children[0]", "exactly one"}},
+      {"class named twice", R"({"symbols":[{"name":"A","class":"c"},{"name":"B","class":"c"}]})", {"class 'c'"}},
+      {"polygon without points", R"({"symbols":[{"name":"A","shapes":[{"type":"polygon"}]}]})", {"points", "missing"}},
+  };
+  for (auto& c : cases) {
+    std::string msg = refusal(c.text);
+    ASSERT_FALSE(msg.empty()) << c.what << " was accepted";
+    for (const auto& m : c.mentions) EXPECT_NE(msg.find(m), std::string::npos) << c.what << ": " << msg;
+  }
+}
+
+TEST(Content, ARefusedFileLeavesTheLibraryAsItWas) {
+  rt::Library lib;
+  lib.loadText(R"({"symbols":[{"name":"Base"}]})", "base.json");
+  EXPECT_THROW(lib.loadText(R"({"symbols":[{"name":"New"},{"name":"Bad","children":[{"symbol":"Gone"}]}]})", "more.json"), rt::ContentError);
+  EXPECT_EQ(lib.find("New"), nullptr);
+  EXPECT_NE(lib.find("Base"), nullptr);
+  lib.loadText(R"({"symbols":[{"name":"Uses","children":[{"symbol":"Base"}]}]})", "uses.json");
+  EXPECT_EQ(lib.find("Uses")->children[0].resolved, lib.find("Base")) << "later files may use earlier symbols";
+  EXPECT_THROW(lib.loadText(R"({"symbols":[{"name":"Base"}]})", "again.json"), rt::ContentError);
+}
+
+// Every shipped library and every mutation of a small one either loads or is refused cleanly.
+TEST(Content, NoInputCrashesTheLoader) {
+  std::string seed = R"({"symbols":[{"name":"A","frames":3,"labels":{"x":1},"shapes":[{"type":"polygon","points":[[0,0],[5,0],[0,5]],"fill":"#ffffff"}],"children":[{"name":"c","symbol":"B","frames":[1,2],"glow":{"colour":"#00ff00"}}]},{"name":"B"}]})";
+  std::mt19937 rng(7);
+  const std::string alphabet = "{}[]\":,0123456789-.eE abcxyz#\\";
+  for (int i = 0; i < 3000; ++i) {
+    std::string m = seed;
+    int edits = 1 + static_cast<int>(rng() % 4);
+    for (int e = 0; e < edits; ++e) {
+      std::size_t at = rng() % m.size();
+      switch (rng() % 3) {
+        case 0: m[at] = alphabet[rng() % alphabet.size()]; break;
+        case 1: m.erase(at, 1 + rng() % 8); break;
+        default: m.insert(at, m.substr(rng() % m.size(), rng() % 12)); break;
+      }
+    }
+    rt::Library lib;
+    try {
+      lib.loadText(m, "fuzz.json");
+    } catch (const rt::ContentError&) {
+    }
+  }
+  for (const auto& f : std::filesystem::directory_iterator(TB_CONTENT_DIR)) {
+    if (f.path().extension() != ".json") continue;
+    rt::Library lib;
+    EXPECT_NO_THROW(lib.loadFile(f.path())) << f.path();
+  }
+}
+
+}  // namespace
