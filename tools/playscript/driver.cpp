@@ -273,7 +273,7 @@ void Driver::command(const std::string& line) {
       std::string want = at < line.size() ? line.substr(at) : "";
       want.erase(0, want.find_first_not_of(" \t"));
       want.erase(want.find_last_not_of(" \t\r") + 1);
-      if (t->text != want) fail("expect text " + w[2] + ": found \"" + t->text + "\"");
+      if (t->text != want) fail("expect text " + w[2] + " \"" + want + "\": found \"" + t->text + "\"");
     } else if (what == "record") {
       need(4);
       if (!hooks_.record) fail("expect record: no saved record");
