@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rt {
@@ -13,9 +14,14 @@ struct DownloadResult {
   long status = 0;             // HTTP status, 0 when no response came
   std::vector<std::uint8_t> bytes;
   std::string error;           // why it failed, empty when ok
+  // A complete response with a non-2xx status keeps its body; a broken transfer keeps none.
 };
 
 using DownloadCallback = std::function<void(const DownloadResult&)>;
+
+// True for an http:// or https:// address (scheme in any case) with a host and no spaces or
+// control characters. Downloads and the browser accept nothing else.
+bool isWebAddress(std::string_view url);
 
 class Downloader {
  public:
@@ -30,6 +36,7 @@ class Downloader {
 };
 
 // Answers from a table filled in by tests; unknown addresses fail as refused connections.
+// Every get() is answered on the next poll(), in the order asked.
 class ScriptedDownloader : public Downloader {
  public:
   int get(const std::string& url, DownloadCallback done) override;

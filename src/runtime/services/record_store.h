@@ -52,12 +52,21 @@ class MemoryRecordStore : public RecordStore {
   std::shared_ptr<Record> open(const std::string& name) override;
   void preset(const std::string& name, Record::Map values) { stored_[name] = std::move(values); }
   const Record::Map* stored(const std::string& name) const;  // what the last good flush wrote
-  int flushes = 0;
+  int flushes = 0;  // every flush asked for, failed ones included
   bool failFlushes = false;
 
  private:
   std::map<std::string, Record::Map> stored_;
   std::map<std::string, std::shared_ptr<Record>> open_;
+  // Lets a record that outlives its store notice that the store is gone. A copy of a store gets
+  // a token of its own, so records opened on the original never write into the copy.
+  struct Life {
+    Life() = default;
+    Life(const Life&) {}
+    Life& operator=(const Life&) { return *this; }
+    std::shared_ptr<const int> token = std::make_shared<const int>(0);
+  };
+  Life life_;
 };
 
 }  // namespace rt

@@ -1,0 +1,66 @@
+#include "runtime/services/download.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace rt {
+
+bool isWebAddress(std::string_view url) {
+  auto startsWithNoCase = [&](std::string_view prefix) {
+    return url.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), url.begin(), [](char a, char b) {
+             return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+           });
+  };
+  std::size_t rest = 0;
+  if (startsWithNoCase("http://")) {
+    rest = 7;
+  } else if (startsWithNoCase("https://")) {
+    rest = 8;
+  } else {
+    return false;
+  }
+  if (rest >= url.size() || url[rest] == '/' || url[rest] == '?' || url[rest] == '#') return false;
+  return std::none_of(url.begin(), url.end(), [](char c) {
+    auto u = static_cast<unsigned char>(c);
+    return u <= 0x20 || u == 0x7f;
+  });
+}
+
+// ---- ScriptedDownloader ---------------------------------------------------
+
+int ScriptedDownloader::get(const std::string& url, DownloadCallback done) {
+  requested.push_back(url);
+  const int id = nextId_++;
+  pending_.push_back({id, url, std::move(done)});
+  return id;
+}
+
+void ScriptedDownloader::cancel(int id) {
+  std::erase_if(pending_, [id](const Pending& p) { return p.id == id; });
+}
+
+void ScriptedDownloader::poll() {
+  // Only what was asked before this poll is answered now; a callback may ask for more or
+  // cancel what is still waiting, and both take effect at once.
+  std::vector<int> batch;
+  batch.reserve(pending_.size());
+  for (const auto& p : pending_) batch.push_back(p.id);
+  for (int id : batch) {
+    auto it = std::find_if(pending_.begin(), pending_.end(), [id](const Pending& p) { return p.id == id; });
+    if (it == pending_.end()) continue;  // cancelled by an earlier callback
+    Pending p = std::move(*it);
+    pending_.erase(it);
+    DownloadResult r;
+    if (!isWebAddress(p.url)) {
+      r.error = "not an http or https address: " + p.url;
+    } else if (auto found = table_.find(p.url); found != table_.end()) {
+      r = found->second;
+    } else {
+      r.error = "connection refused: " + p.url;
+    }
+    if (p.done) p.done(r);
+  }
+}
+
+}  // namespace rt

@@ -1,0 +1,474 @@
+#include "runtime/services/file_record_store.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
+#include <system_error>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace rt {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+// A record file bigger than this was not written by us; it is treated as broken.
+constexpr std::size_t kMaxFileBytes = 16u << 20;
+constexpr std::size_t kMaxNameLength = 200;
+constexpr int kMaxBrokenSuffix = 100000;
+constexpr int kMaxInterruptedRetries = 100;
+
+void logLine(const std::string& line) { std::cerr << (line + '\n') << std::flush; }
+
+std::string errnoText(int err) { return std::error_code(err, std::generic_category()).message(); }
+
+std::string quoted(const std::string& s) {
+  return json(s).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  // Closes now and reports whether the close succeeded; errno is left set when it did not.
+  bool close() {
+    const int fd = std::exchange(fd_, -1);
+    return fd < 0 || ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+// ---- UTF-8 and hex --------------------------------------------------------
+
+bool isUtf8(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    std::size_t extra = 0;
+    std::uint32_t cp = 0;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+      extra = 1;
+      cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      extra = 2;
+      cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      extra = 3;
+      cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (i + extra >= s.size()) return false;  // cut short
+    for (std::size_t k = 1; k <= extra; ++k) {
+      const auto cc = static_cast<unsigned char>(s[i + k]);
+      if ((cc & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    if ((extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000) || cp > 0x10FFFF ||
+        (cp >= 0xD800 && cp <= 0xDFFF)) {
+      return false;
+    }
+    i += extra + 1;
+  }
+  return true;
+}
+
+std::string toHex(std::string_view s) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(s.size() * 2);
+  for (char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    out.push_back(kHex[c >> 4]);
+    out.push_back(kHex[c & 0xF]);
+  }
+  return out;
+}
+
+std::optional<std::string> fromHex(std::string_view s) {
+  if (s.size() % 2 != 0) return std::nullopt;
+  auto nibble = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::string out;
+  out.reserve(s.size() / 2);
+  for (std::size_t i = 0; i < s.size(); i += 2) {
+    const int hi = nibble(s[i]);
+    const int lo = nibble(s[i + 1]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    out.push_back(static_cast<char>((hi << 4) | lo));
+  }
+  return out;
+}
+
+// ---- encoding -------------------------------------------------------------
+
+std::string encodeValue(const Value& v) {
+  return std::visit(
+      [](const auto& x) -> std::string {
+        using T = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<T, std::monostate>) {
+          return R"({"t":"null","v":null})";
+        } else if constexpr (std::is_same_v<T, double>) {
+          if (std::isnan(x)) return R"({"t":"real","v":"nan"})";
+          if (std::isinf(x)) return x < 0 ? R"({"t":"real","v":"-inf"})" : R"({"t":"real","v":"inf"})";
+          return R"({"t":"real","v":)" + json(x).dump() + "}";
+        } else if constexpr (std::is_same_v<T, std::int64_t>) {
+          return R"({"t":"int","v":)" + std::to_string(x) + "}";
+        } else if constexpr (std::is_same_v<T, bool>) {
+          return x ? R"({"t":"bool","v":true})" : R"({"t":"bool","v":false})";
+        } else {
+          if (isUtf8(x)) return R"({"t":"text","v":)" + json(x).dump() + "}";
+          return R"({"t":"text","x":")" + toHex(x) + "\"}";
+        }
+      },
+      v);
+}
+
+// One key a line, so the file stays readable and diffs well.
+std::optional<std::string> encode(const std::string& name, const Record::Map& values) {
+  std::string out = "{";
+  bool first = true;
+  for (const auto& [key, value] : values) {
+    if (!isUtf8(key)) {
+      logLine("record " + quoted(name) + " not saved: the key " + quoted(key) + " is not valid UTF-8");
+      return std::nullopt;
+    }
+    out += first ? "\n  " : ",\n  ";
+    first = false;
+    out += json(key).dump();
+    out += ": ";
+    out += encodeValue(value);
+  }
+  out += first ? "}\n" : "\n}\n";
+  return out;
+}
+
+// ---- decoding -------------------------------------------------------------
+
+struct Decoded {
+  Record::Map values;
+  std::string error;  // empty when the file was good
+};
+
+std::optional<Value> decodeValue(const json& e, std::string& why) {
+  if (!e.is_object()) {
+    why = "is not an object";
+    return std::nullopt;
+  }
+  auto t = e.find("t");
+  if (t == e.end() || !t->is_string()) {
+    why = "has no type";
+    return std::nullopt;
+  }
+  const auto& type = t->get_ref<const std::string&>();
+  auto v = e.find("v");
+  auto x = e.find("x");
+  const std::size_t expected = 2;
+  if (e.size() != expected || (v == e.end() && !(type == "text" && x != e.end()))) {
+    why = "has missing or unexpected members";
+    return std::nullopt;
+  }
+  if (type == "null") {
+    if (v->is_null()) return Value{};
+  } else if (type == "bool") {
+    if (v->is_boolean()) return Value{v->get<bool>()};
+  } else if (type == "int") {
+    if (v->is_number_unsigned()) {
+      const auto u = v->get<std::uint64_t>();
+      if (u <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+        return Value{static_cast<std::int64_t>(u)};
+      }
+    } else if (v->is_number_integer()) {
+      return Value{v->get<std::int64_t>()};
+    }
+  } else if (type == "real") {
+    if (v->is_number()) return Value{v->get<double>()};
+    if (v->is_string()) {
+      const auto& s = v->get_ref<const std::string&>();
+      if (s == "nan") return Value{std::numeric_limits<double>::quiet_NaN()};
+      if (s == "inf") return Value{std::numeric_limits<double>::infinity()};
+      if (s == "-inf") return Value{-std::numeric_limits<double>::infinity()};
+    }
+  } else if (type == "text") {
+    if (v != e.end() && v->is_string()) return Value{v->get<std::string>()};
+    if (x != e.end() && x->is_string()) {
+      if (auto bytes = fromHex(x->get_ref<const std::string&>())) return Value{std::move(*bytes)};
+    }
+  } else {
+    why = "has the unknown type " + quoted(type);
+    return std::nullopt;
+  }
+  why = "is not a valid " + type;
+  return std::nullopt;
+}
+
+Decoded decode(const std::string& text) {
+  Decoded out;
+  json doc;
+  try {
+    doc = json::parse(text);
+  } catch (const json::exception& e) {
+    std::string what = e.what();
+    if (auto pos = what.find("] "); pos != std::string::npos) what.erase(0, pos + 2);
+    out.error = "not JSON: " + what;
+    return out;
+  }
+  if (!doc.is_object()) {
+    out.error = "not a JSON object";
+    return out;
+  }
+  for (const auto& [key, entry] : doc.items()) {
+    std::string why;
+    auto value = decodeValue(entry, why);
+    if (!value) {
+      out.error = "the value of " + quoted(key) + " " + why;
+      out.values.clear();
+      return out;
+    }
+    out.values.emplace(key, std::move(*value));
+  }
+  return out;
+}
+
+// ---- files ----------------------------------------------------------------
+
+struct ReadResult {
+  bool exists = false;
+  std::string text;
+  std::string error;  // set when it exists but cannot be read
+};
+
+ReadResult readFile(const fs::path& path) {
+  ReadResult r;
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.valid()) {
+    if (errno == ENOENT || errno == ENOTDIR) return r;  // no file, or not even the folder
+    r.exists = true;
+    r.error = "cannot be opened: " + errnoText(errno);
+    return r;
+  }
+  r.exists = true;
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) {
+    r.error = "cannot be examined: " + errnoText(errno);
+    return r;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    r.error = "is not a regular file";
+    return r;
+  }
+  if (static_cast<std::uintmax_t>(st.st_size) > kMaxFileBytes) {
+    r.error = "is too large (" + std::to_string(st.st_size) + " bytes)";
+    return r;
+  }
+  // Bounded by the size limit: every round either reads something or ends.
+  char buf[16384];
+  int interrupted = 0;
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR && ++interrupted < kMaxInterruptedRetries) continue;
+      r.error = "cannot be read: " + errnoText(errno);
+      return r;
+    }
+    if (n == 0) break;
+    r.text.append(buf, static_cast<std::size_t>(n));
+    if (r.text.size() > kMaxFileBytes) {
+      r.error = "is too large";
+      return r;
+    }
+  }
+  return r;
+}
+
+// Moves a broken file to <file>.broken-<N>, N the first number not yet taken, never replacing an
+// earlier one. Returns the new path, or nullopt with errno set.
+std::optional<fs::path> setAside(const fs::path& path) {
+  for (int n = 1; n <= kMaxBrokenSuffix; ++n) {
+    fs::path aside = path;
+    aside += ".broken-" + std::to_string(n);
+    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
+    if (errno == EEXIST) continue;
+    if (errno != EINVAL && errno != ENOSYS) return std::nullopt;
+    // The file system cannot refuse to replace; look first instead.
+    struct stat st {};
+    if (::lstat(aside.c_str(), &st) == 0) continue;
+    if (::rename(path.c_str(), aside.c_str()) == 0) return aside;
+    return std::nullopt;
+  }
+  errno = EEXIST;
+  return std::nullopt;
+}
+
+std::string tempPrefix(const std::string& name) { return "." + name + ".json.tmp-"; }
+
+// Removes temporary files left by writers of this record that have died.
+void removeStaleTemps(const fs::path& folder, const std::string& name) {
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec);
+  if (ec) return;
+  const std::string prefix = tempPrefix(name);
+  std::vector<fs::path> stale;
+  for (const auto& entry : it) {
+    const std::string file = entry.path().filename().string();
+    if (file.size() <= prefix.size() || file.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string digits = file.substr(prefix.size());
+    if (digits.size() > 10 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    const long pid = std::stol(digits);
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) stale.push_back(entry.path());
+  }
+  for (const auto& p : stale) fs::remove(p, ec);
+}
+
+bool writeAll(int fd, const std::string& data) {
+  std::size_t done = 0;
+  int interrupted = 0;
+  while (done < data.size()) {
+    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0) {
+      if (errno == EINTR && ++interrupted < kMaxInterruptedRetries) continue;
+      return false;
+    }
+    if (n == 0) {
+      errno = EIO;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool writeRecord(const fs::path& folder, const std::string& name, const Record::Map& values) {
+  const std::string who = "record " + quoted(name);
+  auto text = encode(name, values);
+  if (!text) return false;
+
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) {
+    logLine(who + " not saved: cannot create the folder " + folder.string() + ": " + ec.message());
+    return false;
+  }
+
+  const fs::path target = folder / (name + ".json");
+  const fs::path temp = folder / (tempPrefix(name) + std::to_string(::getpid()));
+  auto fail = [&](const std::string& what) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    logLine(who + " not saved: " + what + ": " + errnoText(err));
+    return false;
+  };
+
+  {
+    Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644));
+    if (!fd.valid()) return fail("cannot create " + temp.string());
+    if (!writeAll(fd.get(), *text)) return fail("cannot write " + temp.string());
+    if (::fsync(fd.get()) != 0) return fail("cannot sync " + temp.string());
+    if (!fd.close()) return fail("cannot close " + temp.string());
+  }
+  if (::rename(temp.c_str(), target.c_str()) != 0) return fail("cannot replace " + target.string());
+
+  // The rename is only durable once the folder itself is synced.
+  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.valid() || ::fsync(dir.get()) != 0) {
+    logLine(who + " may not be saved durably: cannot sync the folder " + folder.string() + ": " +
+            errnoText(errno));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+FileRecordStore::FileRecordStore(fs::path folder) : folder_(std::move(folder)) {}
+
+bool FileRecordStore::validName(std::string_view name) {
+  if (name.empty() || name.size() > kMaxNameLength || name.front() == '.') return false;
+  for (char c : name) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                    c == '_' || c == '-' || c == '.';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+fs::path FileRecordStore::fileFor(const std::string& name) const { return folder_ / (name + ".json"); }
+
+std::shared_ptr<Record> FileRecordStore::open(const std::string& name) {
+  if (!validName(name)) {
+    throw std::invalid_argument("record name " + quoted(name) +
+                                " must be letters, digits, '_', '-' or '.', not starting with '.'");
+  }
+  if (auto it = open_.find(name); it != open_.end()) return it->second;
+
+  const std::string who = "record " + quoted(name);
+  const fs::path path = fileFor(name);
+  removeStaleTemps(folder_, name);
+
+  Record::Map values;
+  bool keepOff = false;  // set when a broken file is still in the way: never write over it
+  ReadResult file = readFile(path);
+  std::string problem = file.error;
+  if (file.exists && problem.empty()) {
+    Decoded d = decode(file.text);
+    problem = std::move(d.error);
+    values = std::move(d.values);
+  }
+  if (!problem.empty()) {
+    values.clear();
+    if (auto aside = setAside(path)) {
+      logLine(who + ": " + path.string() + " " + problem + "; moved it to " + aside->string() +
+              " and started the record empty");
+    } else {
+      logLine(who + ": " + path.string() + " " + problem + " and could not be moved aside (" +
+              errnoText(errno) + "); started the record empty and will not save over it");
+      keepOff = true;
+    }
+  }
+
+  auto record = std::make_shared<Record>(
+      name, std::move(values),
+      [folder = folder_, keepOff, path](const std::string& n, const Record::Map& m) {
+        if (keepOff) {
+          logLine("record " + quoted(n) + " not saved: " + path.string() +
+                  " is broken and still in the way");
+          return false;
+        }
+        return writeRecord(folder, n, m);
+      });
+  open_.emplace(name, record);
+  return record;
+}
+
+}  // namespace rt
