@@ -72,9 +72,23 @@ void Runtime::tick(double nowMs) {
 }
 
 void Runtime::advance(double ms) {
-  virtualMs_ += ms;
-  while ((static_cast<double>(ticks_) + 1) * frameMs() <= virtualMs_ + 1e-6)
+  virtual_.advance(ms);
+  while ((static_cast<double>(ticks_) + 1) * frameMs() <= virtual_.nowMs() + 1e-6)
     tick((static_cast<double>(ticks_) + 1) * frameMs());
+}
+
+int Runtime::runDue(const Clock& real) {
+  double t = real.nowMs();
+  if (t - now_ > 4 * frameMs()) {  // fell behind (a stall): one tick at the time it is now
+    tick(t);
+    return 1;
+  }
+  int ran = 0;
+  while (now_ + frameMs() <= t + 1e-6) {
+    tick(now_ + frameMs());
+    ++ran;
+  }
+  return ran;
 }
 
 std::shared_ptr<Clip> Runtime::create(const std::string& className) {

@@ -12,6 +12,7 @@
 #include "runtime/services/download.h"
 #include "runtime/services/platform.h"
 #include "runtime/services/record_store.h"
+#include "runtime/time/clock.h"
 #include "runtime/time/scheduler.h"
 #include "runtime/time/tween.h"
 
@@ -62,10 +63,13 @@ class Runtime {
 
   double now() const { return now_; }
   std::uint64_t tickCount() const { return ticks_; }
-  // One tick at the given time (ms). The real clock calls this; advance() is the virtual clock.
+  // One tick at the given time (ms), as the real clock's main loop calls it.
   void tick(double nowMs);
-  // Virtual clock: runs every tick that falls in the next `ms` milliseconds.
+  // Virtual clock: moves it on by `ms` and runs every tick that falls in that span.
   void advance(double ms);
+  // Real clock: runs the ticks that have come due since the last one (at most a few, so a
+  // stall does not make the game race to catch up). Returns how many ran.
+  int runDue(const Clock& real);
   static constexpr double frameMs() { return 1000.0 / kFrameRate; }
 
   // An object by class name (registered class, symbol naming the class, or both), or nullptr.
@@ -80,7 +84,7 @@ class Runtime {
   std::shared_ptr<Stage> stage_;
   std::vector<ObjectPtr> retired_;
   double now_ = 0;
-  double virtualMs_ = 0;
+  Clock virtual_{Clock::Kind::Virtual};
   std::uint64_t ticks_ = 0;
 };
 
