@@ -339,14 +339,16 @@ void removeStaleTemps(const fs::path& folder, const std::string& name) {
   if (ec) return;
   const std::string prefix = tempPrefix(name);
   std::vector<fs::path> stale;
-  for (const auto& entry : it) {
-    const std::string file = entry.path().filename().string();
+  // Stepping with an error code: a folder that changes or fails part way just ends the scan.
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) return;
+    const std::string file = it->path().filename().string();
     if (file.size() <= prefix.size() || file.compare(0, prefix.size(), prefix) != 0) continue;
     const std::string digits = file.substr(prefix.size());
     if (digits.size() > 10 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
     const long pid = std::stol(digits);
     if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) continue;
-    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) stale.push_back(entry.path());
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) stale.push_back(it->path());
   }
   for (const auto& p : stale) fs::remove(p, ec);
 }
