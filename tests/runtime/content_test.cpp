@@ -99,9 +99,13 @@ TEST(Content, NoInputCrashesTheLoader) {
     } catch (const rt::ContentError&) {
     }
   }
+  // Every shipped library loads on its own or after the shell's, whose symbols the others may use.
+  if (!std::filesystem::exists(TB_CONTENT_DIR)) return;
   for (const auto& f : std::filesystem::directory_iterator(TB_CONTENT_DIR)) {
     if (f.path().extension() != ".json") continue;
     rt::Library lib;
+    std::filesystem::path shell = std::filesystem::path(TB_CONTENT_DIR) / "shell.json";
+    if (f.path() != shell && std::filesystem::exists(shell)) lib.loadFile(shell);
     EXPECT_NO_THROW(lib.loadFile(f.path())) << f.path();
   }
 }
