@@ -1,0 +1,19 @@
+#pragma once
+// Opening web addresses in the system browser.
+#include <string>
+#include <string_view>
+
+#include "runtime/services/platform.h"
+
+namespace rt::sdl {
+
+// An http or https address with a host and no spaces or control characters.
+bool isWebAddress(std::string_view url);
+
+class SdlBrowser : public Browser {
+ public:
+  // Only web addresses are handed to the system; anything else is refused with a log line.
+  bool open(const std::string& url, const std::string& target) override;
+};
+
+}  // namespace rt::sdl

@@ -1,0 +1,86 @@
+#include "runtime/backend/sdl/offscreen.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "runtime/backend/sdl/painter.h"
+#include "runtime/backend/sdl/sdl_handles.h"
+
+namespace rt::sdl {
+
+struct OffscreenCanvas::Impl {
+  SurfacePtr surface;
+  RendererPtr renderer;
+  std::unique_ptr<Painter> painter;
+  std::string error;
+};
+
+OffscreenCanvas::OffscreenCanvas(int width, int height, std::filesystem::path contentDir)
+    : impl_(std::make_unique<Impl>()) {
+  impl_->surface.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
+  if (!impl_->surface) {
+    impl_->error = std::string("cannot make a surface: ") + SDL_GetError();
+    return;
+  }
+  impl_->renderer.reset(SDL_CreateSoftwareRenderer(impl_->surface.get()));
+  if (!impl_->renderer) {
+    impl_->error = std::string("cannot make a software renderer: ") + SDL_GetError();
+    return;
+  }
+  impl_->painter = std::make_unique<Painter>(impl_->renderer.get(), std::move(contentDir));
+  impl_->painter->setTargetSize(width, height);
+}
+
+OffscreenCanvas::~OffscreenCanvas() = default;
+
+bool OffscreenCanvas::ok() const { return impl_->painter != nullptr; }
+const std::string& OffscreenCanvas::error() const { return impl_->error; }
+int OffscreenCanvas::width() const { return impl_->surface ? impl_->surface->w : 0; }
+int OffscreenCanvas::height() const { return impl_->surface ? impl_->surface->h : 0; }
+Painter& OffscreenCanvas::painter() { return *impl_->painter; }
+
+void OffscreenCanvas::draw(Stage& stage) {
+  if (!ok()) return;
+  impl_->painter->paint(stage);
+  impl_->painter->endFrame();
+  SDL_RenderFlush(impl_->renderer.get());
+}
+
+OffscreenCanvas::Pixel OffscreenCanvas::pixel(int x, int y) const {
+  const SDL_Surface* s = impl_->surface.get();
+  if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return {};
+  SDL_RenderFlush(impl_->renderer.get());
+  const auto* row = static_cast<const Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch;
+  Uint32 value = 0;
+  std::memcpy(&value, row + x * 4, 4);
+  Pixel p;
+  SDL_GetRGBA(value, s->format, &p.r, &p.g, &p.b, &p.a);
+  return p;
+}
+
+bool OffscreenCanvas::savePng(const std::filesystem::path& file, std::string& why) const {
+  if (!ok()) {
+    why = impl_->error;
+    return false;
+  }
+  SDL_RenderFlush(impl_->renderer.get());
+  if (IMG_SavePNG(impl_->surface.get(), file.c_str()) != 0) {
+    why = "cannot write " + file.string() + ": " + IMG_GetError();
+    return false;
+  }
+  return true;
+}
+
+ShotFn offscreenShot(std::filesystem::path contentDir) {
+  return [dir = std::move(contentDir)](Stage& stage, const std::filesystem::path& file, std::string& why) {
+    OffscreenCanvas canvas(static_cast<int>(std::lround(stage.stageWidth)), static_cast<int>(std::lround(stage.stageHeight)), dir);
+    if (!canvas.ok()) {
+      why = canvas.error();
+      return false;
+    }
+    canvas.draw(stage);
+    return canvas.savePng(file, why);
+  };
+}
+
+}  // namespace rt::sdl

@@ -1,0 +1,454 @@
+#include "runtime/backend/sdl/painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <unordered_map>
+#include <utility>
+
+#include "runtime/backend/sdl/sdl_handles.h"
+#include "runtime/content/symbol.h"
+#include "runtime/display/clip.h"
+#include "runtime/runtime.h"
+
+namespace rt::sdl {
+
+namespace {
+
+constexpr double kFeather = 1.0;  // width of the soft edge, in pixels
+constexpr double kPi = 3.14159265358979323846;
+
+SDL_Color colourOf(std::uint32_t rgb, double alpha) {
+  double a = std::clamp(alpha, 0.0, 1.0);
+  return SDL_Color{static_cast<Uint8>((rgb >> 16) & 0xFF), static_cast<Uint8>((rgb >> 8) & 0xFF),
+                   static_cast<Uint8>(rgb & 0xFF), static_cast<Uint8>(std::lround(a * 255))};
+}
+
+Point sub(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
+double cross(Point a, Point b) { return a.x * b.y - a.y * b.x; }
+double len(Point a) { return std::hypot(a.x, a.y); }
+Point unit(Point a) {
+  double l = len(a);
+  return l > 1e-12 ? Point{a.x / l, a.y / l} : Point{0, 0};
+}
+
+double signedArea(const std::vector<Point>& p) {
+  double a = 0;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    const Point& u = p[i];
+    const Point& v = p[(i + 1) % p.size()];
+    a += u.x * v.y - v.x * u.y;
+  }
+  return a / 2;
+}
+
+// Consecutive duplicates (and a closing point equal to the first) removed.
+std::vector<Point> cleaned(const std::vector<Point>& in, bool closed) {
+  std::vector<Point> out;
+  out.reserve(in.size());
+  for (const Point& p : in)
+    if (out.empty() || len(sub(p, out.back())) > 1e-4) out.push_back(p);
+  if (closed && out.size() > 1 && len(sub(out.front(), out.back())) <= 1e-4) out.pop_back();
+  return out;
+}
+
+bool insideTriangle(Point p, Point a, Point b, Point c) {
+  double d1 = cross(sub(b, a), sub(p, a)), d2 = cross(sub(c, b), sub(p, b)), d3 = cross(sub(a, c), sub(p, c));
+  bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+  return !(neg && pos);
+}
+
+// Triangles of a simple polygon by ear clipping; falls back to a fan when the outline is not simple.
+void earClip(const std::vector<Point>& p, double orientation, std::vector<int>& tris) {
+  std::vector<int> v(p.size());
+  for (std::size_t i = 0; i < p.size(); ++i) v[i] = static_cast<int>(i);
+  while (v.size() > 3) {
+    bool found = false;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      int ia = v[(i + v.size() - 1) % v.size()], ib = v[i], ic = v[(i + 1) % v.size()];
+      const Point &a = p[ia], &b = p[ib], &c = p[ic];
+      if (cross(sub(b, a), sub(c, b)) * orientation <= 0) continue;
+      bool clear = true;
+      for (int j : v) {
+        if (j == ia || j == ib || j == ic) continue;
+        if (insideTriangle(p[j], a, b, c)) { clear = false; break; }
+      }
+      if (!clear) continue;
+      tris.insert(tris.end(), {ia, ib, ic});
+      v.erase(v.begin() + static_cast<std::ptrdiff_t>(i));
+      found = true;
+      break;
+    }
+    if (!found) break;
+  }
+  for (std::size_t i = 1; i + 1 < v.size(); ++i) tris.insert(tris.end(), {v[0], v[i], v[i + 1]});
+}
+
+std::vector<Point> roundedRectPath(double x, double y, double w, double h, double radius, double pixelRadius) {
+  double r = std::min({radius, w / 2, h / 2});
+  if (r <= 0) return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+  int segs = std::clamp(static_cast<int>(pixelRadius / 2) + 3, 3, 16);
+  std::vector<Point> out;
+  struct Corner { double cx, cy, start; };
+  const Corner corners[] = {{x + w - r, y + r, -90}, {x + w - r, y + h - r, 0}, {x + r, y + h - r, 90}, {x + r, y + r, 180}};
+  for (const Corner& c : corners)
+    for (int i = 0; i <= segs; ++i) {
+      double t = (c.start + 90.0 * i / segs) * kPi / 180;
+      out.push_back({c.cx + r * std::cos(t), c.cy + r * std::sin(t)});
+    }
+  return out;
+}
+
+std::vector<Point> ellipsePath(double x, double y, double w, double h, double pixelRadius) {
+  int n = std::clamp(static_cast<int>(pixelRadius * 0.6) + 12, 16, 96);
+  double rx = w / 2, ry = h / 2, cx = x + rx, cy = y + ry;
+  std::vector<Point> out;
+  out.reserve(n);
+  for (int i = 0; i < n; ++i) {
+    double t = 2 * kPi * i / n;
+    out.push_back({cx + rx * std::cos(t), cy + ry * std::sin(t)});
+  }
+  return out;
+}
+
+std::vector<Point> transformed(const Matrix& m, const std::vector<Point>& pts) {
+  std::vector<Point> out;
+  out.reserve(pts.size());
+  for (const Point& p : pts) out.push_back(m.apply(p));
+  return out;
+}
+
+double lineScale(const Matrix& m) { return std::sqrt(std::abs(m.a * m.d - m.b * m.c)); }
+
+// Miter offsets of an outline: per vertex, the direction to move it outward by one unit.
+std::vector<Point> offsets(const std::vector<Point>& p, bool closed, double outwardSign) {
+  std::size_t n = p.size();
+  std::vector<Point> normals(n), out(n);
+  auto edgeNormal = [&](std::size_t i) {  // normal of the edge from i to i + 1
+    Point d = unit(sub(p[(i + 1) % n], p[i]));
+    return Point{outwardSign * d.y, -outwardSign * d.x};
+  };
+  std::size_t edges = closed ? n : n - 1;
+  for (std::size_t i = 0; i < edges; ++i) normals[i] = edgeNormal(i);
+  for (std::size_t i = 0; i < n; ++i) {
+    bool hasPrev = closed || i > 0, hasNext = closed || i + 1 < n;
+    Point np = hasPrev ? normals[(i + n - 1) % n] : normals[i];
+    Point nn = hasNext ? normals[i] : np;
+    Point s{np.x + nn.x, np.y + nn.y};
+    if (len(s) < 1e-6) { out[i] = nn; continue; }
+    Point b = unit(s);
+    double cosHalf = std::max(0.3, b.x * nn.x + b.y * nn.y);
+    out[i] = {b.x / cosHalf, b.y / cosHalf};
+  }
+  return out;
+}
+
+}  // namespace
+
+struct Painter::Caches {
+  TtfLibrary ttf;  // first member: outlives the fonts below
+  std::filesystem::path regularFont, boldFont;
+  bool fontFailed = false;
+  std::map<std::pair<int, bool>, FontPtr> fonts;
+  struct TextImage { TexturePtr tex; int w = 0, h = 0; std::uint64_t used = 0; };
+  std::unordered_map<std::string, TextImage> texts;
+  struct Image { TexturePtr tex; int w = 0, h = 0; };
+  std::map<std::string, Image> images;
+  std::uint64_t frame = 0;
+  std::vector<SDL_Vertex> verts;
+  std::vector<int> indices;
+
+  int vertex(Point p, SDL_Color c) {
+    verts.push_back(SDL_Vertex{SDL_FPoint{static_cast<float>(p.x), static_cast<float>(p.y)}, c, SDL_FPoint{0, 0}});
+    return static_cast<int>(verts.size()) - 1;
+  }
+  void quad(int a, int b, int c, int d) { indices.insert(indices.end(), {a, b, c, a, c, d}); }
+
+  TTF_Font* font(int px, bool bold) {
+    auto key = std::make_pair(px, bold);
+    if (auto it = fonts.find(key); it != fonts.end()) return it->second.get();
+    if (!ttf.ok() || fontFailed) return nullptr;
+    if (fonts.size() > 48) fonts.clear();  // sizes come and go as the window is resized
+    FontPtr f(TTF_OpenFont((bold ? boldFont : regularFont).c_str(), px));
+    if (!f) {
+      std::fprintf(stderr, "text: cannot open font %s: %s\n", (bold ? boldFont : regularFont).c_str(), TTF_GetError());
+      fontFailed = true;
+      return nullptr;
+    }
+    return fonts.emplace(key, std::move(f)).first->second.get();
+  }
+};
+
+namespace {
+std::filesystem::path findFont(const std::filesystem::path& contentDir, const char* file) {
+  std::filesystem::path shipped = contentDir / "fonts" / file;
+  std::error_code ec;
+  if (std::filesystem::exists(shipped, ec)) return shipped;
+  return std::filesystem::path("/usr/share/fonts/truetype/dejavu") / file;
+}
+}  // namespace
+
+Painter::Painter(SDL_Renderer* renderer, std::filesystem::path contentDir)
+    : renderer_(renderer), contentDir_(std::move(contentDir)), caches_(std::make_unique<Caches>()) {
+  caches_->regularFont = findFont(contentDir_, "DejaVuSans.ttf");
+  caches_->boldFont = findFont(contentDir_, "DejaVuSans-Bold.ttf");
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0) setTargetSize(w, h);
+}
+
+Painter::~Painter() = default;
+
+void Painter::setTargetSize(int width, int height) {
+  view_ = Matrix{width / kStageWidth, 0, 0, height / kStageHeight, 0, 0};
+}
+
+void Painter::flush() {
+  Caches& c = *caches_;
+  if (!c.indices.empty())
+    SDL_RenderGeometry(renderer_, nullptr, c.verts.data(), static_cast<int>(c.verts.size()), c.indices.data(),
+                       static_cast<int>(c.indices.size()));
+  c.verts.clear();
+  c.indices.clear();
+}
+
+void Painter::paint(Stage& stage) {
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  paintObject(stage, Matrix{}, 1);
+  flush();
+}
+
+void Painter::paintObject(const DisplayObject& o, const Matrix& parent, double parentAlpha) {
+  if (!o.visible) return;
+  double alpha = parentAlpha * o.alpha;
+  if (alpha <= 0.002) return;
+  Matrix m = parent * o.localMatrix();
+  for (const GlowFilter& g : o.filters) paintGlow(o, g, m, alpha);
+  if (const auto* clip = dynamic_cast<const Clip*>(&o); clip && clip->symbol())
+    for (const ShapeDef& s : clip->symbol()->shapes)
+      if (s.frames.holds(clip->currentFrame())) paintShape(s, m, alpha);
+  if (const auto* t = dynamic_cast<const TextField*>(&o)) paintText(*t, m, alpha);
+  if (const auto* c = dynamic_cast<const Container*>(&o)) {
+    paintSegments(c->graphics, m, alpha);
+    for (const ObjectPtr& child : c->children()) paintObject(*child, m, alpha);
+  }
+}
+
+void Painter::paintShape(const ShapeDef& s, const Matrix& m, double alpha) {
+  Matrix full = view_ * m;
+  double scale = lineScale(full);
+  std::vector<Point> local;
+  bool convex = true, closed = true;
+  switch (s.kind) {
+    case ShapeDef::Kind::Rect:
+      local = roundedRectPath(s.x, s.y, s.w, s.h, s.radius, s.radius * scale);
+      break;
+    case ShapeDef::Kind::Ellipse:
+      local = ellipsePath(s.x, s.y, s.w, s.h, std::max(s.w, s.h) / 2 * scale);
+      break;
+    case ShapeDef::Kind::Polygon:
+      local = s.points;
+      convex = false;
+      break;
+    case ShapeDef::Kind::Line: {
+      std::uint32_t colour = s.stroke.value_or(s.fill.value_or(0));
+      strokePath(transformed(full, s.points), false, s.strokeWidth * scale, colour, alpha);
+      return;
+    }
+    case ShapeDef::Kind::Image:
+      paintImage(s, full, alpha);
+      return;
+  }
+  std::vector<Point> px = transformed(full, local);
+  if (s.fill) fillPath(px, *s.fill, alpha * s.fillAlpha, convex);
+  if (s.stroke) strokePath(px, closed, s.strokeWidth * scale, *s.stroke, alpha);
+}
+
+void Painter::paintImage(const ShapeDef& s, const Matrix& full, double alpha) {
+  Caches& c = *caches_;
+  auto it = c.images.find(s.image);
+  if (it == c.images.end()) {
+    Caches::Image img;
+    std::filesystem::path file = contentDir_ / s.image;
+    img.tex.reset(IMG_LoadTexture(renderer_, file.c_str()));
+    if (img.tex) SDL_QueryTexture(img.tex.get(), nullptr, nullptr, &img.w, &img.h);
+    else std::fprintf(stderr, "image: cannot load %s: %s\n", file.c_str(), IMG_GetError());
+    it = c.images.emplace(s.image, std::move(img)).first;
+  }
+  if (!it->second.tex) return;
+  double w = s.w > 0 ? s.w : it->second.w, h = s.h > 0 ? s.h : it->second.h;
+  flush();
+  SDL_Color col = colourOf(0xFFFFFF, alpha);
+  const Point corners[] = {{s.x, s.y}, {s.x + w, s.y}, {s.x + w, s.y + h}, {s.x, s.y + h}};
+  const SDL_FPoint uv[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  SDL_Vertex v[4];
+  for (int i = 0; i < 4; ++i) {
+    Point p = full.apply(corners[i]);
+    v[i] = SDL_Vertex{SDL_FPoint{static_cast<float>(p.x), static_cast<float>(p.y)}, col, uv[i]};
+  }
+  const int idx[] = {0, 1, 2, 0, 2, 3};
+  SDL_RenderGeometry(renderer_, it->second.tex.get(), v, 4, idx, 6);
+}
+
+void Painter::paintGlow(const DisplayObject& o, const GlowFilter& g, const Matrix& m, double alpha) {
+  Rect b = o.getBounds(&o);
+  if (b.empty) return;
+  Matrix full = view_ * m;
+  constexpr int kLayers = 6;
+  double layerAlpha = alpha * g.alpha * std::clamp(0.12 * g.strength, 0.0, 0.5);
+  for (int i = kLayers; i >= 1; --i) {
+    double e = static_cast<double>(i) / kLayers, ex = g.blurX * e, ey = g.blurY * e;
+    double r = std::max(ex, ey);
+    std::vector<Point> local = roundedRectPath(b.x - ex, b.y - ey, b.w + 2 * ex, b.h + 2 * ey, r, r * lineScale(full));
+    fillPath(transformed(full, local), g.colour, layerAlpha, true);
+  }
+}
+
+void Painter::paintSegments(const Graphics& g, const Matrix& m, double alpha) {
+  if (g.segments().empty()) return;
+  Matrix full = view_ * m;
+  double scale = lineScale(full);
+  for (const Graphics::Segment& s : g.segments())
+    strokePath({full.apply(s.from), full.apply(s.to)}, false, std::max(s.thickness * scale, 1.0), s.colour,
+               alpha * s.alpha);
+}
+
+void Painter::paintText(const TextField& t, const Matrix& m, double alpha) {
+  drawText(t.text, m, t.width, t.height, t.size, t.colour, alpha, t.align, t.bold);
+}
+
+void Painter::fillPath(const std::vector<Point>& raw, std::uint32_t colour, double alpha, bool convex) {
+  std::vector<Point> p = cleaned(raw, true);
+  if (p.size() < 3 || alpha <= 0) return;
+  double area = signedArea(p);
+  if (std::abs(area) < 1e-9) return;
+  double orient = area > 0 ? 1 : -1;
+  Caches& c = *caches_;
+  SDL_Color solid = colourOf(colour, alpha), clear = colourOf(colour, 0);
+  int base = static_cast<int>(c.verts.size());
+  for (const Point& q : p) c.vertex(q, solid);
+  if (convex) {
+    for (std::size_t i = 1; i + 1 < p.size(); ++i)
+      c.indices.insert(c.indices.end(), {base, base + static_cast<int>(i), base + static_cast<int>(i) + 1});
+  } else {
+    std::vector<int> tris;
+    earClip(p, orient, tris);
+    for (int i : tris) c.indices.push_back(base + i);
+  }
+  std::vector<Point> off = offsets(p, true, orient);
+  int outer = static_cast<int>(c.verts.size());
+  for (std::size_t i = 0; i < p.size(); ++i)
+    c.vertex({p[i].x + off[i].x * kFeather, p[i].y + off[i].y * kFeather}, clear);
+  int n = static_cast<int>(p.size());
+  for (int i = 0; i < n; ++i) {
+    int j = (i + 1) % n;
+    c.quad(base + i, base + j, outer + j, outer + i);
+  }
+}
+
+void Painter::strokePath(const std::vector<Point>& raw, bool closed, double width, std::uint32_t colour, double alpha) {
+  std::vector<Point> p = cleaned(raw, closed);
+  if (p.size() < 2 || alpha <= 0 || width <= 0) return;
+  if (width < 1) {  // thinner than a pixel: as wide as a pixel, fainter
+    alpha *= width;
+    width = 1;
+  }
+  if (!closed) {  // square ends, half the width past each end
+    Point d0 = unit(sub(p[1], p[0])), d1 = unit(sub(p[p.size() - 1], p[p.size() - 2]));
+    p.front() = {p.front().x - d0.x * width / 2, p.front().y - d0.y * width / 2};
+    p.back() = {p.back().x + d1.x * width / 2, p.back().y + d1.y * width / 2};
+  }
+  if (closed && p.size() < 3) closed = false;
+  Caches& c = *caches_;
+  std::vector<Point> off = offsets(p, closed, 1);
+  double half = width / 2;
+  const double rows[4] = {-half - kFeather, -half, half, half + kFeather};
+  SDL_Color solid = colourOf(colour, alpha), clear = colourOf(colour, 0);
+  int base = static_cast<int>(c.verts.size());
+  int n = static_cast<int>(p.size());
+  for (int i = 0; i < n; ++i)
+    for (int r = 0; r < 4; ++r)
+      c.vertex({p[i].x + off[i].x * rows[r], p[i].y + off[i].y * rows[r]}, (r == 0 || r == 3) ? clear : solid);
+  int segs = closed ? n : n - 1;
+  for (int i = 0; i < segs; ++i) {
+    int a = base + 4 * i, b = base + 4 * ((i + 1) % n);
+    for (int r = 0; r < 3; ++r) c.quad(a + r, b + r, b + r + 1, a + r + 1);
+  }
+}
+
+void Painter::drawText(const std::string& s, const Matrix& m, double boxW, double boxH, double size,
+                       std::uint32_t colour, double alpha, TextField::Align align, bool bold) {
+  if (s.empty() || alpha <= 0) return;
+  Matrix full = view_ * m;
+  double sx = std::hypot(full.a, full.b), sy = std::hypot(full.c, full.d);
+  if (sx < 1e-6 || sy < 1e-6) return;
+  int px = std::clamp(static_cast<int>(std::lround(size * sy)), 1, 400);
+  if (size * sy < 0.5) return;
+  Caches& c = *caches_;
+  TTF_Font* font = c.font(px, bold);
+  if (!font) return;
+  int lineSkip = TTF_FontLineSkip(font);
+  int wrap = boxH * sy >= 2 * lineSkip ? std::max(1, static_cast<int>(boxW * sy)) : 0;
+  std::string key = s;
+  key += '\x1f' + std::to_string(px) + (bold ? "b" : "r") + std::to_string(colour) + "/" + std::to_string(wrap) + "/" +
+         std::to_string(static_cast<int>(align));
+  auto it = c.texts.find(key);
+  if (it == c.texts.end()) {
+    TTF_SetFontWrappedAlign(font, align == TextField::Align::Centre  ? TTF_WRAPPED_ALIGN_CENTER
+                                  : align == TextField::Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                     : TTF_WRAPPED_ALIGN_LEFT);
+    SurfacePtr surf(TTF_RenderUTF8_Blended_Wrapped(font, s.c_str(), colourOf(colour, 1), static_cast<Uint32>(wrap)));
+    Caches::TextImage img;
+    if (surf) {
+      img.tex.reset(SDL_CreateTextureFromSurface(renderer_, surf.get()));
+      img.w = surf->w;
+      img.h = surf->h;
+    }
+    it = c.texts.emplace(std::move(key), std::move(img)).first;
+  }
+  Caches::TextImage& img = it->second;
+  img.used = c.frame;
+  if (!img.tex) return;
+  double lw = img.w / sy, lh = img.h / sy;  // the text's size in the field's own units
+  double ox = align == TextField::Align::Left    ? 2
+              : align == TextField::Align::Right ? boxW - lw - 2
+                                                 : (boxW - lw) / 2;
+  double oy = lh + 4 <= boxH ? 2 : (boxH - lh) / 2;
+  Point at = full.apply(Point{ox, oy});
+  flush();
+  SDL_SetTextureAlphaMod(img.tex.get(), static_cast<Uint8>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255)));
+  SDL_FRect dst{static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(img.w * sx / sy),
+                static_cast<float>(img.h)};
+  SDL_FPoint pivot{0, 0};
+  double angle = std::atan2(full.b, full.a) * 180 / kPi;
+  SDL_RenderCopyExF(renderer_, img.tex.get(), nullptr, &dst, angle, &pivot, SDL_FLIP_NONE);
+}
+
+void Painter::fillRect(Rect r, std::uint32_t colour, double alpha, double radius) {
+  fillPath(transformed(view_, roundedRectPath(r.x, r.y, r.w, r.h, radius, radius * lineScale(view_))), colour, alpha, true);
+  flush();
+}
+
+void Painter::strokeRect(Rect r, std::uint32_t colour, double alpha, double width, double radius) {
+  strokePath(transformed(view_, roundedRectPath(r.x, r.y, r.w, r.h, radius, radius * lineScale(view_))), true,
+             width * lineScale(view_), colour, alpha);
+  flush();
+}
+
+void Painter::text(const std::string& s, Rect box, double size, std::uint32_t colour, double alpha,
+                   TextField::Align align, bool bold) {
+  drawText(s, Matrix{1, 0, 0, 1, box.x, box.y}, box.w, box.h, size, colour, alpha, align, bold);
+}
+
+void Painter::endFrame() {
+  Caches& c = *caches_;
+  flush();
+  if (c.texts.size() > 512)
+    std::erase_if(c.texts, [&](const auto& kv) { return kv.second.used + 1 < c.frame; });
+  ++c.frame;
+}
+
+}  // namespace rt::sdl

@@ -1,0 +1,81 @@
+#include "runtime/backend/sdl/sound.h"
+
+#include <cstdio>
+#include <map>
+#include <optional>
+
+#include "runtime/backend/sdl/sdl_handles.h"
+
+namespace rt::sdl {
+
+struct MixerSound::Impl {
+  std::filesystem::path contentDir;
+  std::optional<Subsystem> audio;
+  bool open = false;
+  std::map<std::filesystem::path, MusicPtr> tracks;
+  std::filesystem::path missingLogged;
+
+  std::filesystem::path resolve(const std::string& file) const {
+    std::filesystem::path p(file);
+    if (p.is_absolute()) return p;
+    std::error_code ec;
+    if (std::filesystem::exists(contentDir / p, ec)) return contentDir / p;
+    return contentDir / "sound" / p;
+  }
+};
+
+MixerSound::MixerSound(std::filesystem::path contentDir) : impl_(std::make_unique<Impl>()) {
+  impl_->contentDir = std::move(contentDir);
+  impl_->audio.emplace(SDL_INIT_AUDIO);
+  if (!impl_->audio->ok()) {
+    std::fprintf(stderr, "sound: no audio device (%s); the game runs silent\n", SDL_GetError());
+    impl_->audio.reset();
+    return;
+  }
+  Mix_Init(MIX_INIT_OGG);
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+    std::fprintf(stderr, "sound: cannot open the audio device (%s); the game runs silent\n", Mix_GetError());
+    Mix_Quit();
+    impl_->audio.reset();
+    return;
+  }
+  impl_->open = true;
+}
+
+MixerSound::~MixerSound() {
+  if (impl_->open) {
+    Mix_HaltMusic();
+    Mix_HaltChannel(-1);
+    impl_->tracks.clear();
+    Mix_CloseAudio();
+    Mix_Quit();
+  }
+}
+
+bool MixerSound::silent() const { return !impl_->open; }
+
+void MixerSound::playMusic(const std::string& file, int loops) {
+  if (!impl_->open) return;
+  std::filesystem::path path = impl_->resolve(file);
+  auto it = impl_->tracks.find(path);
+  if (it == impl_->tracks.end()) {
+    MusicPtr m(Mix_LoadMUS(path.c_str()));
+    if (!m) {
+      if (impl_->missingLogged != path) std::fprintf(stderr, "sound: cannot load %s: %s\n", path.c_str(), Mix_GetError());
+      impl_->missingLogged = path;
+      return;
+    }
+    it = impl_->tracks.emplace(path, std::move(m)).first;
+  }
+  // The mixer counts plays, not repeats: 0 and 1 both play once.
+  int plays = loops < 0 || loops >= 1'000'000 ? -1 : loops + 1;
+  Mix_PlayMusic(it->second.get(), plays);
+}
+
+void MixerSound::stopAll() {
+  if (!impl_->open) return;
+  Mix_HaltMusic();
+  Mix_HaltChannel(-1);
+}
+
+}  // namespace rt::sdl

@@ -1,0 +1,284 @@
+#include "runtime/backend/sdl/window.h"
+
+#include <chrono>
+#include <cstdio>
+#include <utility>
+
+#include "runtime/backend/sdl/ads.h"
+#include "runtime/backend/sdl/app.h"
+#include "runtime/backend/sdl/painter.h"
+#include "runtime/backend/sdl/sdl_handles.h"
+#include "runtime/backend/sdl/tilt.h"
+
+namespace rt::sdl {
+
+namespace {
+
+#if defined(__ANDROID__) || defined(__IPHONEOS__)
+constexpr bool kPhone = true;
+#else
+constexpr bool kPhone = false;
+#endif
+
+// Puts the runtime's draw hook and back-key default back as they were when the window goes.
+class HookGuard {
+ public:
+  explicit HookGuard(Runtime& rt) : rt_(rt), draw_(rt.draw), back_(rt.input.onBackDefault) {}
+  ~HookGuard() {
+    rt_.draw = std::move(draw_);
+    rt_.input.onBackDefault = std::move(back_);
+  }
+  HookGuard(const HookGuard&) = delete;
+  HookGuard& operator=(const HookGuard&) = delete;
+
+ private:
+  Runtime& rt_;
+  std::function<void(Stage&)> draw_;
+  std::function<void()> back_;
+};
+
+// The first accelerometer the device has, read as the latest reading of each frame.
+class Accelerometer {
+ public:
+  Accelerometer() {
+    if (!sensors_.ok()) return;
+    for (int i = 0; i < SDL_NumSensors(); ++i)
+      if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) {
+        sensor_.reset(SDL_SensorOpen(i));
+        if (sensor_) break;
+      }
+  }
+  void updated(const SDL_SensorEvent& e) {
+    if (!sensor_ || e.which != SDL_SensorGetInstanceID(sensor_.get())) return;
+    latest_ = Reading{e.data[0] / SDL_STANDARD_GRAVITY, e.data[1] / SDL_STANDARD_GRAVITY, e.data[2] / SDL_STANDARD_GRAVITY};
+  }
+  std::optional<Reading> take() { return std::exchange(latest_, std::nullopt); }
+
+ private:
+  Subsystem sensors_{SDL_INIT_SENSOR};
+  SensorPtr sensor_;
+  std::optional<Reading> latest_;
+};
+
+class Loop {
+ public:
+  Loop(Runtime& rt, SDL_Window* window, SDL_Renderer* renderer)
+      : rt_(rt), window_(window), renderer_(renderer), painter_(renderer, rt.contentDir),
+        app_(dynamic_cast<SdlApp*>(rt.services.app.get())), ads_(dynamic_cast<SimulatedAds*>(rt.services.ads.get())) {}
+
+  void run() {
+    rt_.draw = [this](Stage& stage) { present(stage); };
+    if (!rt_.input.onBackDefault) rt_.input.onBackDefault = [this] { leave(); };
+    using Clock = std::chrono::steady_clock;
+    const double startMs = rt_.now();
+    Clock::time_point start = Clock::now();
+    std::uint64_t frame = 0;
+    while (!quit_) {
+      SDL_Event e;
+      while (SDL_PollEvent(&e)) handle(e);
+      if (quit_) break;
+      applyFullScreen();
+      if (auto r = tilt_.frame()) rt_.input.accelerometer(r->x, r->y, r->z);
+      if (auto r = accel_.take()) rt_.input.accelerometer(r->x, r->y, r->z);
+      double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+      rt_.tick(startMs + elapsed);
+      if (rt_.services.app && rt_.services.app->exitRequested()) break;
+      ++frame;
+      double due = static_cast<double>(frame) * Runtime::frameMs();
+      elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+      if (elapsed > due + 250) {  // far behind (a stall, a debugger): pick up from now
+        start = Clock::now() - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(due));
+      } else if (due > elapsed) {
+        SDL_Delay(static_cast<Uint32>(due - elapsed));
+      }
+    }
+  }
+
+ private:
+  void leave() {
+    if (app_) app_->exit();
+    quit_ = true;
+  }
+
+  void present(Stage& stage) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    painter_.setTargetSize(w, h);
+    painter_.paint(stage);
+    if (ads_) ads_->paint(painter_);
+    painter_.endFrame();
+    SDL_RenderPresent(renderer_);
+  }
+
+  void applyFullScreen() {
+    if (!app_ || !app_->fullScreenAsked() || fullScreenDone_) return;
+    fullScreenDone_ = true;
+    if (kPhone) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // On a desktop the window stays a window; the stage is already stretched to fill it.
+  }
+
+  Point toStage(int x, int y) const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return windowToStage(x, y, w, h);
+  }
+
+  void setActive(bool on) {
+    if (on == active_) return;
+    active_ = on;
+    if (on) rt_.input.activate();
+    else rt_.input.deactivate();
+  }
+
+  // A press goes to the ad layer or to the game as a whole, from its start to its release.
+  void down(Point p) {
+    if (ads_ && ads_->takesPointer(p)) {
+      pressOnAd_ = true;
+      ads_->pointerDown(p);
+      return;
+    }
+    pressOnAd_ = false;
+    pressInGame_ = true;
+    rt_.input.pointerDown(p);
+  }
+  void move(Point p) {
+    if (pressOnAd_) return;
+    if (!pressInGame_ && ads_ && ads_->shown()) return;
+    rt_.input.pointerMove(p);
+  }
+  void up(Point p) {
+    if (pressOnAd_) {
+      pressOnAd_ = false;
+      ads_->pointerUp(p);
+      return;
+    }
+    if (!pressInGame_) return;
+    pressInGame_ = false;
+    rt_.input.pointerUp(p);
+  }
+
+  void key(const SDL_KeyboardEvent& k, bool isDown) {
+    SDL_Keycode sym = k.keysym.sym;
+    std::optional<DesktopTilt::Arrow> arrow;
+    if (sym == SDLK_LEFT) arrow = DesktopTilt::Arrow::Left;
+    else if (sym == SDLK_RIGHT) arrow = DesktopTilt::Arrow::Right;
+    else if (sym == SDLK_UP) arrow = DesktopTilt::Arrow::Up;
+    else if (sym == SDLK_DOWN) arrow = DesktopTilt::Arrow::Down;
+    if (arrow) {
+      if (isDown) tilt_.press(*arrow);
+      else tilt_.release(*arrow);
+      return;
+    }
+    if (!isDown || k.repeat) return;
+    if (sym == SDLK_s) tilt_.shake();
+    else if (sym == SDLK_ESCAPE || sym == SDLK_AC_BACK) rt_.input.key(Key::Back);
+    else rt_.input.key(Key::Other);
+  }
+
+  void handle(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT:
+      case SDL_APP_TERMINATING:
+        quit_ = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) setActive(false);
+        else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) setActive(true);
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+      case SDL_APP_DIDENTERBACKGROUND:
+        setActive(false);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        setActive(true);
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        key(e.key, e.type == SDL_KEYDOWN);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) down(toStage(e.button.x, e.button.y));
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID) move(toStage(e.motion.x, e.motion.y));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) up(toStage(e.button.x, e.button.y));
+        break;
+      case SDL_FINGERDOWN:  // the first finger down is the pointer until it lifts
+        if (!finger_) {
+          finger_ = e.tfinger.fingerId;
+          down({e.tfinger.x * kStageWidth, e.tfinger.y * kStageHeight});
+        }
+        break;
+      case SDL_FINGERMOTION:
+        if (finger_ == e.tfinger.fingerId) move({e.tfinger.x * kStageWidth, e.tfinger.y * kStageHeight});
+        break;
+      case SDL_FINGERUP:
+        if (finger_ == e.tfinger.fingerId) {
+          finger_.reset();
+          up({e.tfinger.x * kStageWidth, e.tfinger.y * kStageHeight});
+        }
+        break;
+      case SDL_SENSORUPDATE:
+        accel_.updated(e.sensor);
+        break;
+      default:
+        break;
+    }
+  }
+
+  Runtime& rt_;
+  SDL_Window* window_;
+  SDL_Renderer* renderer_;
+  Painter painter_;
+  SdlApp* app_;
+  SimulatedAds* ads_;
+  DesktopTilt tilt_;
+  Accelerometer accel_;
+  std::optional<SDL_FingerID> finger_;
+  bool quit_ = false, active_ = true, fullScreenDone_ = false;
+  bool pressOnAd_ = false, pressInGame_ = false;
+};
+
+}  // namespace
+
+Point windowToStage(double wx, double wy, int windowWidth, int windowHeight) {
+  if (windowWidth <= 0 || windowHeight <= 0) return {wx, wy};
+  return {wx * kStageWidth / windowWidth, wy * kStageHeight / windowHeight};
+}
+
+int runWindow(Runtime& runtime, const WindowOptions& options) {
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  Subsystem video(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  if (!video.ok()) {
+    std::fprintf(stderr, "window: cannot start video: %s\n", SDL_GetError());
+    return 1;
+  }
+  bool full = options.fullScreen.value_or(kPhone);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | (full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  WindowPtr window(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    options.width, options.height, flags));
+  if (!window) {
+    std::fprintf(stderr, "window: cannot open a window: %s\n", SDL_GetError());
+    return 1;
+  }
+  SDL_SetWindowMinimumSize(window.get(), 284, 160);
+  RendererPtr renderer(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED));
+  if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
+  if (!renderer) {
+    std::fprintf(stderr, "window: cannot make a renderer: %s\n", SDL_GetError());
+    return 1;
+  }
+  auto* app = dynamic_cast<SdlApp*>(runtime.services.app.get());
+  if (!app || app->awake()) SDL_DisableScreenSaver();
+  HookGuard hooks(runtime);
+  Loop loop(runtime, window.get(), renderer.get());
+  loop.run();
+  return 0;
+}
+
+}  // namespace rt::sdl

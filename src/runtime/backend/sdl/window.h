@@ -1,0 +1,25 @@
+#pragma once
+// The game in a window: SDL events into the runtime's input, the tick at 60 frames a second on
+// the real clock, and the stage drawn stretched to fill the window with the ad layer over it.
+#include <optional>
+#include <string>
+
+#include "runtime/runtime.h"
+
+namespace rt::sdl {
+
+struct WindowOptions {
+  std::string title = "Tollbarrow";
+  int width = 1136, height = 640;  // the desktop window's first size
+  // Full screen from the start; unset: full screen on phones, a resizable window on desktops.
+  std::optional<bool> fullScreen;
+};
+
+// Runs until the app asks to exit or the window is closed. Returns 0, or 1 when no window could
+// be opened (the reason written to stderr).
+int runWindow(Runtime& runtime, const WindowOptions& options = {});
+
+// A point in the window (window units) as a point on the stretched stage.
+Point windowToStage(double wx, double wy, int windowWidth, int windowHeight);
+
+}  // namespace rt::sdl
