@@ -1,0 +1,157 @@
+// Drawing the display tree off screen and reading pixels back.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "runtime/backend/sdl/offscreen.h"
+#include "runtime/backend/sdl/painter.h"
+#include "runtime/runtime.h"
+
+namespace {
+
+using rt::sdl::OffscreenCanvas;
+using Pixel = OffscreenCanvas::Pixel;
+
+const char* kLibrary = R"({"symbols":[
+  {"name":"RedBox","shapes":[{"type":"rect","x":0,"y":0,"w":200,"h":100,"fill":"#ff0000"}]},
+  {"name":"GreenBar","shapes":[{"type":"rect","x":0,"y":0,"w":60,"h":10,"fill":"#00ff00"}]},
+  {"name":"WhiteBox","shapes":[{"type":"rect","x":0,"y":0,"w":100,"h":100,"fill":"#ffffff"}]},
+  {"name":"Nested","children":[{"name":"inner","symbol":"WhiteBox","alpha":0.5}]},
+  {"name":"Disc","shapes":[{"type":"ellipse","x":0,"y":0,"w":100,"h":100,"fill":"#0000ff"}]},
+  {"name":"Ell","shapes":[{"type":"polygon","points":[[0,0],[100,0],[100,30],[30,30],[30,100],[0,100]],"fill":"#ffff00"}]},
+  {"name":"Frame","shapes":[{"type":"rect","x":0,"y":0,"w":100,"h":100,"radius":10,"stroke":"#00ffff","strokeWidth":6}]},
+  {"name":"Bar","shapes":[{"type":"line","points":[[0,0],[100,100]],"stroke":"#ff00ff","strokeWidth":8}]},
+  {"name":"Lit","shapes":[{"type":"rect","x":0,"y":0,"w":40,"h":40,"fill":"#202020"}]},
+  {"name":"Scene","shapes":[{"type":"rect","x":0,"y":0,"w":1136,"h":640,"fill":"#000000"}],
+   "children":[
+     {"name":"red","symbol":"RedBox","x":100,"y":100},
+     {"name":"hidden","symbol":"RedBox","x":400,"y":100,"visible":false},
+     {"name":"turned","symbol":"GreenBar","x":700,"y":100,"rotation":90,"scaleX":2},
+     {"name":"half","symbol":"WhiteBox","x":100,"y":300,"alpha":0.5},
+     {"name":"nested","symbol":"Nested","x":250,"y":300,"alpha":0.5},
+     {"name":"disc","symbol":"Disc","x":400,"y":300},
+     {"name":"ell","symbol":"Ell","x":550,"y":300},
+     {"name":"frame","symbol":"Frame","x":700,"y":300},
+     {"name":"bar","symbol":"Bar","x":850,"y":300},
+     {"name":"lit","symbol":"Lit","x":1000,"y":100,"glow":{"colour":"#00ff00","alpha":1,"blurX":12,"blurY":12,"strength":3}},
+     {"name":"label","text":"HHHHHH","x":100,"y":480,"w":300,"h":60,"size":40,"colour":"#ffffff","bold":true}]}
+]})";
+
+struct Painting : ::testing::Test {
+  rt::Runtime runtime;
+  std::shared_ptr<rt::DisplayObject> scene;
+  void SetUp() override {
+    runtime.library.loadText(kLibrary, "painter_test.json");
+    scene = runtime.makeSymbol("Scene");
+    ASSERT_TRUE(scene);
+    runtime.stage().addChild(scene);
+  }
+  rt::Container& sceneC() { return *scene->as<rt::Container>(); }
+};
+
+bool near(Pixel p, int r, int g, int b, int tolerance = 6) {
+  return std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance && std::abs(p.b - b) <= tolerance;
+}
+
+std::string str(Pixel p) {
+  return "(" + std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b) + ")";
+}
+
+TEST_F(Painting, ShapesLandWhereTheTreeSays) {
+  OffscreenCanvas canvas(1136, 640, TB_CONTENT_DIR);
+  ASSERT_TRUE(canvas.ok()) << canvas.error();
+  // The rotated, stretched bar: where its own matrix puts a point well inside it, and where the
+  // bar would be without the rotation.
+  rt::Point inBar = sceneC().getChildByName("turned")->localToGlobal({50, 5});
+  struct Probe { const char* what; double x, y; int r, g, b; };
+  const Probe probes[] = {
+      {"red box centre", 200, 150, 255, 0, 0},
+      {"hidden box is not drawn", 500, 150, 0, 0, 0},
+      {"turned bar, inside by its matrix", inBar.x, inBar.y, 0, 255, 0},
+      {"turned bar, where it would lie unturned", 760, 105, 0, 0, 0},
+      {"half alpha white over black", 150, 350, 128, 128, 128},
+      {"alpha multiplied down the tree", 300, 350, 64, 64, 64},
+      {"disc centre", 450, 350, 0, 0, 255},
+      {"disc box corner stays empty", 405, 305, 0, 0, 0},
+      {"polygon arm", 565, 380, 255, 255, 0},
+      {"polygon notch stays empty", 600, 360, 0, 0, 0},
+      {"stroked frame edge", 750, 301, 0, 255, 255},
+      {"stroked frame inside stays empty", 750, 350, 0, 0, 0},
+      {"thick line on its path", 900, 350, 255, 0, 255},
+      {"thick line off its path", 940, 320, 0, 0, 0},
+      {"glow just outside the glowing box", 1020, 95, 0, 255, 0},
+      {"far from the glow", 1020, 40, 0, 0, 0},
+  };
+  canvas.draw(runtime.stage());
+  for (const Probe& p : probes) {
+    Pixel px = canvas.pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+    if (std::string(p.what).starts_with("glow")) {
+      EXPECT_GT(px.g, 60) << p.what << " " << str(px);
+      EXPECT_LT(px.r, 10) << p.what << " " << str(px);
+    } else {
+      EXPECT_TRUE(near(px, p.r, p.g, p.b)) << p.what << ": found " << str(px);
+    }
+  }
+}
+
+TEST_F(Painting, TextIsDrawnInsideItsBox) {
+  OffscreenCanvas canvas(1136, 640, TB_CONTENT_DIR);
+  canvas.draw(runtime.stage());
+  int inside = 0, belowBox = 0;
+  for (int y = 480; y < 540; ++y)
+    for (int x = 100; x < 400; ++x) inside += canvas.pixel(x, y).r > 200;
+  for (int y = 545; y < 600; ++y)
+    for (int x = 100; x < 400; ++x) belowBox += canvas.pixel(x, y).r > 20;
+  EXPECT_GT(inside, 300);
+  EXPECT_EQ(belowBox, 0);
+}
+
+TEST_F(Painting, LinesDrawnAtRunTime) {
+  auto* red = sceneC().child<rt::Container>("red");
+  red->graphics.lineStyle(4, 0x0000FF);
+  red->graphics.moveTo(0, 50);
+  red->graphics.lineTo(200, 50);
+  OffscreenCanvas canvas(1136, 640, TB_CONTENT_DIR);
+  canvas.draw(runtime.stage());
+  EXPECT_TRUE(near(canvas.pixel(200, 150), 0, 0, 255)) << str(canvas.pixel(200, 150));
+  EXPECT_TRUE(near(canvas.pixel(200, 130), 255, 0, 0));
+}
+
+TEST_F(Painting, StageStretchesToAnyCanvasInEachDirection) {
+  // Half as wide and twice as tall: x halves, y doubles, independently.
+  OffscreenCanvas canvas(568, 1280, TB_CONTENT_DIR);
+  canvas.draw(runtime.stage());
+  EXPECT_TRUE(near(canvas.pixel(100, 300), 255, 0, 0)) << str(canvas.pixel(100, 300));  // stage (200, 150)
+  EXPECT_TRUE(near(canvas.pixel(45, 300), 0, 0, 0));                                     // stage (90, 150)
+  EXPECT_TRUE(near(canvas.pixel(100, 190), 0, 0, 0));                                    // stage (200, 95)
+  EXPECT_TRUE(near(canvas.pixel(155, 300), 0, 0, 0)) << str(canvas.pixel(155, 300));    // stage (310, 150)
+}
+
+TEST_F(Painting, ShotWritesAPngThatImagesCanUse) {
+  // A picture made by the shot is then drawn as an image shape, stretched and half transparent.
+  auto dir = std::filesystem::temp_directory_path() / ("painter_test_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::string why;
+  ASSERT_TRUE(rt::sdl::offscreenShot(TB_CONTENT_DIR)(runtime.stage(), dir / "shot.png", why)) << why;
+  std::ifstream in(dir / "shot.png", std::ios::binary);
+  char magic[8] = {};
+  in.read(magic, 8);
+  EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+
+  rt::Runtime second;
+  second.contentDir = dir;
+  second.library.loadText(R"({"symbols":[{"name":"Pic","shapes":[
+      {"type":"image","file":"shot.png","x":0,"y":0,"w":568,"h":320}]}]})", "pic.json");
+  auto pic = second.makeSymbol("Pic");
+  pic->alpha = 0.5;
+  second.stage().addChild(pic);
+  OffscreenCanvas canvas(1136, 640, dir);
+  canvas.draw(second.stage());
+  EXPECT_TRUE(near(canvas.pixel(100, 75), 128, 0, 0, 10)) << str(canvas.pixel(100, 75));  // the red box, halved
+  EXPECT_TRUE(near(canvas.pixel(700, 500), 0, 0, 0));                                     // outside the picture
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
