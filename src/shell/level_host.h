@@ -22,6 +22,12 @@ class LevelHost {
   virtual int& tId(int level) = 0;
   virtual void timerFunc(int level) = 0;
   virtual int timeCount(int level) const = 0;
+  // Starts level N's one-second counter (tId<N> = a repeating 1000 ms interval calling
+  // timerFunc<N>), stopping one that already runs, so a level never has two.
+  virtual void startTimer(int level) {
+    rt::clearTimer(tId(level));
+    tId(level) = rt::setInterval(1000, [this, level] { timerFunc(level); });
+  }
   // Sends the shell to its level-complete screen "escapepage".
   virtual void gotoEscapePage() = 0;
   // The running built-in level (`bgClip`), if any.

@@ -1,0 +1,107 @@
+#include "shell/more_games.h"
+
+#include <cstdio>
+
+#include "shell/mainclass.h"
+
+namespace shell {
+
+Settings settingsOf(rt::DisplayObject& o) {
+  if (auto* m = dynamic_cast<Mainclass*>(o.root())) return m->settings();
+  return Settings::defaults();
+}
+
+namespace {
+void openBlank(const std::string& url) {
+  auto& b = rt::Runtime::current().services.browser;
+  if (b && !b->open(url, "_blank")) std::fprintf(stderr, "the page %s was not opened\n", url.c_str());
+}
+}  // namespace
+
+hhyhhhncopy2_3061::hhyhhhncopy2_3061() {
+  addFrameScript(1, [this] { setUp(); });
+}
+
+void hhyhhhncopy2_3061::setUp() {
+  movePanVar = false;
+  linkArray = settingsOf(*this).moreGamesPages;
+  linkArray[0].clear();
+  auto* up = child<rt::Clip>("up_mc");
+  auto* down = child<rt::Clip>("down_mc");
+  if (up) up->on(rt::EventType::MouseDown, this, &hhyhhhncopy2_3061::upFun);
+  if (down) down->on(rt::EventType::MouseDown, this, &hhyhhhncopy2_3061::downFun);
+  // Each arrow pulses without end.
+  for (auto* a : {up, down})
+    if (a) rt::tween(*a, 0.5, {.scaleX = 1.2, .scaleY = 1.2}, {.repeat = -1, .repeatDelay = 0.2, .yoyo = true});
+  if (down) down->visible = false;
+  if (auto* list = child<rt::Clip>("clip_mc"))
+    for (lk = 1; lk <= kMoreGames; ++lk)
+      if (auto* l = list->child<rt::Clip>("link" + std::to_string(lk))) l->on(rt::EventType::MouseDown, this, &hhyhhhncopy2_3061::linkAddFun);
+  if (auto* c = child<rt::Clip>("close_mc")) c->on(rt::EventType::MouseDown, this, &hhyhhhncopy2_3061::closeBtnFun);
+}
+
+void hhyhhhncopy2_3061::upFun() {
+  auto* list = child<rt::Clip>("clip_mc");
+  if (!list) return;
+  double y0 = list->y;
+  std::printf("up=%g\n", y0);
+  auto* up = child<rt::Clip>("up_mc");
+  auto* down = child<rt::Clip>("down_mc");
+  if (y0 > -1000 && !movePanVar) {
+    if (down) down->visible = true;
+    movePanVar = true;
+    rt::tween(*list, 0.5, {.y = y0 - 162}, {.onComplete = [this] { endPanFun(); }});
+  }
+  if (y0 < -900) {
+    if (down) down->visible = true;
+    if (up) up->visible = false;
+  }
+}
+
+void hhyhhhncopy2_3061::downFun() {
+  auto* list = child<rt::Clip>("clip_mc");
+  if (!list) return;
+  double y0 = list->y;
+  std::printf("down=%g\n", y0);
+  auto* up = child<rt::Clip>("up_mc");
+  auto* down = child<rt::Clip>("down_mc");
+  if (y0 < 1030 && !movePanVar) {
+    if (up) up->visible = true;
+    movePanVar = true;
+    rt::tween(*list, 0.5, {.y = y0 + 162}, {.onComplete = [this] { endPanFun(); }});
+  }
+  if (y0 > 1000) {
+    if (down) down->visible = false;
+    if (up) up->visible = true;
+  }
+}
+
+void hhyhhhncopy2_3061::linkAddFun(rt::Event& e) {
+  if (!e.currentTarget) return;
+  const std::string& n = e.currentTarget->name;
+  if (n.size() < 5) return;
+  std::string digits = n.size() == 5 ? n.substr(4) : n.substr(n.size() - 2);
+  int k = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return;
+    k = k * 10 + (c - '0');
+  }
+  if (k < 1 || k > kMoreGames) return;
+  openBlank(linkArray[static_cast<std::size_t>(k)]);
+}
+
+void hhyhhhncopy2_3061::closeBtnFun() {
+  // The panel is the shell's gamesPanel_mc; it slides away and stays away.
+  rt::tween(*this, 0.7, {.y = 1500});
+}
+
+ewew_3058::ewew_3058() {
+  addFrameScript(1, [this] {
+    buttonMode = true;
+    on(rt::EventType::Click, this, &ewew_3058::socialFun);
+  });
+}
+
+void ewew_3058::socialFun() { openBlank(settingsOf(*this).socialPage); }
+
+}  // namespace shell

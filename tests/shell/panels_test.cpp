@@ -1,0 +1,62 @@
+// The more-games panel and the social button.
+#include "shell_fixture.h"
+#include "shell/more_games.h"
+
+namespace shelltest {
+namespace {
+
+TEST(MoreGames, ArrowsMoveTheListAndHideThemselvesBeyondTheirBounds) {
+  ShellRun run;
+  run.toMenu();
+  auto* list = run.clip("gamesPanel_mc/clip_mc");
+  ASSERT_NE(list, nullptr);
+  run.play("expect visible up_mc yes\nexpect visible down_mc no\n");
+  testing::internal::CaptureStdout();
+  run.play("tap up_mc\ntap up_mc\n");  // the second press comes during the move
+  EXPECT_EQ(testing::internal::GetCapturedStdout().substr(0, 5), "up=0\n");
+  run.play("wait 500\nexpect visible down_mc yes\n");
+  EXPECT_EQ(list->y, -162);
+  for (int i = 0; i < 6; ++i) run.play("tap up_mc\nwait 500\n");
+  // The press at -972 still moves (above -1000) and hides the up arrow (below -900).
+  EXPECT_EQ(list->y, -1134);
+  run.play("expect visible up_mc no\nexpect visible down_mc yes\ntap link17\ntap link15\n");
+  ASSERT_EQ(run.browser().opened.size(), 2u);
+  EXPECT_EQ(run.browser().opened[0], std::make_pair(testSettings().moreGamesPages[17], std::string("_blank")));
+  EXPECT_EQ(run.browser().opened[1].first, testSettings().moreGamesPages[15]);
+  run.play("tap down_mc\nwait 500\nexpect visible up_mc yes\n");
+  EXPECT_EQ(list->y, -972);
+}
+
+TEST(MoreGames, CloseSlidesThePanelAway) {
+  ShellRun run;
+  run.toMenu();
+  run.play("tap link1\ntap close_mc\nwait 700\nexpect visible link1 yes\n");
+  EXPECT_EQ(run.clip("gamesPanel_mc")->y, 1500);
+  EXPECT_EQ(run.browser().opened.at(0).first, testSettings().moreGamesPages[1]);
+}
+
+TEST(MoreGames, DownStopsAboveItsBound) {
+  ShellRun run;
+  run.toMenu();
+  auto* panel = static_cast<shell::hhyhhhncopy2_3061*>(run.clip("gamesPanel_mc"));
+  auto* list = run.clip("gamesPanel_mc/clip_mc");
+  list->y = 1040;
+  panel->downFun();
+  run.runtime.advance(600);
+  EXPECT_EQ(list->y, 1040);
+  EXPECT_FALSE(run.clip("gamesPanel_mc/down_mc")->visible);
+  EXPECT_TRUE(run.clip("gamesPanel_mc/up_mc")->visible);
+}
+
+TEST(Social, OpensTheSocialPageFromMenuAndLevelSelect) {
+  ShellRun run;
+  run.toMenu();
+  run.play("tap social_mc\ntap play_btn\ntap social_mc\ntap more_btn\n");
+  ASSERT_EQ(run.browser().opened.size(), 3u);
+  EXPECT_EQ(run.browser().opened[0], std::make_pair(testSettings().socialPage, std::string("_blank")));
+  EXPECT_EQ(run.browser().opened[1].first, testSettings().socialPage);
+  EXPECT_EQ(run.browser().opened[2].first, testSettings().makerStorePage);
+}
+
+}  // namespace
+}  // namespace shelltest

@@ -1,0 +1,131 @@
+#pragma once
+// A run of the shell on the virtual clock with recording services, a small test level and the
+// driver for taps.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "playscript/driver.h"
+#include "runtime/runtime.h"
+#include "shell/launch.h"
+#include "shell/level_host.h"
+#include "shell/mainclass.h"
+
+namespace shelltest {
+
+// A one-view room that follows the level protocol: its view hides the cover and starts its
+// counter once; a press on its exit ends it (save and score in the chosen order) and sends the
+// shell to the level-complete screen 500 ms later.
+class TestLevel : public rt::Clip {
+ public:
+  TestLevel(int level, bool scoreFirst) : n_(level), scoreFirst_(scoreFirst) {
+    addFrameScript(1, [this] { firstView(); });
+  }
+  int ends = 0;
+
+ private:
+  void firstView() {
+    stop();
+    auto* host = shell::LevelHost::of(*this);
+    host->setOphideVisible(false);
+    if (!started_) {
+      started_ = true;
+      int n = n_;
+      host->tId(n) = rt::setInterval(1000, [host, n] { host->timerFunc(n); }, life());
+    }
+    if (auto* b = child<rt::Clip>("exit_btn")) b->on(rt::EventType::MouseDown, this, &TestLevel::exit);
+  }
+  void exit() {
+    auto* host = shell::LevelHost::of(*this);
+    ++ends;
+    if (scoreFirst_) {
+      host->scoreFunc(n_);
+      host->incFunc();
+    } else {
+      host->incFunc();
+      host->scoreFunc(n_);
+    }
+    host->setOptionsVisible(false);
+    rt::setTimeout(500, [host] { host->gotoEscapePage(); }, life());
+  }
+  int n_;
+  bool scoreFirst_;
+  bool started_ = false;
+};
+
+inline const char* kTestRoom = R"({"symbols":[
+  {"name":"TestExit","shapes":[{"type":"rect","x":-80,"y":-40,"w":160,"h":80,"fill":"#8a5a00"}],
+   "children":[{"text":"Exit","x":-80,"y":-15,"w":160,"h":30,"size":24,"colour":"#ffffff","align":"centre"}]},
+  {"name":"TestRoom","shapes":[{"type":"rect","x":0,"y":80,"w":1136,"h":480,"fill":"#223344"}],
+   "children":[{"name":"exit_btn","symbol":"TestExit","x":568,"y":320}]}
+]})";
+
+inline shell::Settings testSettings() {
+  shell::Settings s = shell::Settings::defaults();
+  s.levelServer = "http://levels.test";
+  return s;
+}
+
+struct ShellRun {
+  explicit ShellRun(rt::Record::Map preset = {}, shell::Settings settings = testSettings()) {
+    memory().preset(shell::kRecordName, std::move(preset));
+    shell::registerShell(runtime);
+    runtime.library.loadText(kTestRoom, "test_room.json");
+    // Built-in levels 1 to 8 are test rooms; level 8 scores before it saves, as the real one does.
+    for (int n = 1; n <= 8; ++n)
+      runtime.classes.add("level" + std::to_string(n), [this, n] {
+        auto l = std::make_shared<TestLevel>(n, n == 8);
+        l->attachSymbol(*runtime.library.find("TestRoom"));
+        return l;
+      });
+    app = shell::launch(runtime, settings);
+    m = static_cast<shell::Mainclass*>(app.get());
+  }
+
+  rt::MemoryRecordStore& memory() { return static_cast<rt::MemoryRecordStore&>(*runtime.services.records); }
+  rt::RecordingSound& sound() { return static_cast<rt::RecordingSound&>(*runtime.services.sound); }
+  rt::RecordingBrowser& browser() { return static_cast<rt::RecordingBrowser&>(*runtime.services.browser); }
+  rt::RecordingAds& ads() { return static_cast<rt::RecordingAds&>(*runtime.services.ads); }
+  rt::RecordingApp& appService() { return static_cast<rt::RecordingApp&>(*runtime.services.app); }
+  rt::ScriptedDownloader& downloads() { return static_cast<rt::ScriptedDownloader&>(*runtime.services.downloads); }
+
+  driver::Hooks hooks() {
+    driver::Hooks h;
+    h.shellLabel = [](rt::Runtime& r) { return shell::shellOf(r)->currentLabel(); };
+    h.record = [](rt::Runtime& r) { return shell::shellOf(r)->sharedObj; };
+    return h;
+  }
+  // Runs driver commands, one a line; fails the test on the first that does not hold.
+  void play(const std::string& script) {
+    driver::Driver d(runtime, hooks());
+    std::ostringstream err;
+    EXPECT_TRUE(d.run(script, "steps", err)) << err.str();
+  }
+  void toMenu() {
+    for (int i = 0; i < 60 * 5 && m->frameLabel() != "playPage"; ++i) runtime.advance(rt::Runtime::frameMs());
+    ASSERT_EQ(m->frameLabel(), "playPage");
+  }
+  // From the menu into level n's play screen, with the level started.
+  void startLevel(int n) {
+    m->lev = n;
+    m->gotoAndStop("addlevel");
+    runtime.advance(50);
+  }
+  std::optional<std::string> stored(const std::string& key) {
+    const auto* map = memory().stored(shell::kRecordName);
+    if (!map || !map->count(key)) return std::nullopt;
+    return rt::describe(map->at(key));
+  }
+  rt::Clip* clip(const std::string& path) { return dynamic_cast<rt::Clip*>(m->findPath(path)); }
+  int count(const std::vector<std::string>& calls, const std::string& what) {
+    return static_cast<int>(std::count(calls.begin(), calls.end(), what));
+  }
+
+  rt::Runtime runtime;
+  std::shared_ptr<rt::Clip> app;
+  shell::Mainclass* m = nullptr;
+};
+
+}  // namespace shelltest
