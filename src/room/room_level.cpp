@@ -1,0 +1,329 @@
+#include "room/room_level.h"
+
+#include <algorithm>
+
+namespace room {
+
+std::optional<std::string> HotspotTable::lookup(std::string_view hotspot) const {
+  auto n = suffixNumber(hotspot, stem);
+  if (!n) return std::nullopt;
+  for (std::size_t i = 1; i < views.size(); ++i)
+    if (static_cast<std::size_t>(*n) == i) return views[i];
+  return std::nullopt;
+}
+
+RoomLevel::RoomLevel(RoomParams params) : params_(std::move(params)), bar(*this, params_.bar) {
+  auto& h = params_.handlers;
+  handle(h.pickup, [this](rt::Event& e) { pickup(e); });
+  handle(h.use, [this](rt::Event& e) { use(e); });
+  handle(h.select, [this](rt::Event& e) { select(e); });
+  handle(h.back, [this](rt::Event&) { back(); });
+  handle(h.next, [this](rt::Event&) { bar.nextPage(); });
+  handle(h.prev, [this](rt::Event&) { bar.prevPage(); });
+  handle(h.zoomIn, [this](rt::Event& e) { hoverIn(e); });
+  handle(h.zoomOut, [this](rt::Event& e) { hoverOut(e); });
+  handle("closePanel", [this](rt::Event& e) { closePanel(e); });
+  addFrameScript(params_.endFrame, [this] { endSequence(); });
+}
+
+RoomLevel* RoomLevel::of(rt::DisplayObject& o) {
+  for (rt::DisplayObject* p = &o; p; p = p->parent())
+    if (auto* l = dynamic_cast<RoomLevel*>(p)) return l;
+  if (auto* h = shell::LevelHost::of(o))
+    if (auto* c = h->bgClip()) return dynamic_cast<RoomLevel*>(c);
+  return nullptr;
+}
+
+bool RoomLevel::isSet(std::string_view flagName) const {
+  if (!flagName.empty() && flagName.front() == '!') return !isSet(flagName.substr(1));
+  return flags.get(flagName).value_or(false);
+}
+
+void RoomLevel::wire(rt::DisplayObject& o, const std::string& handler, rt::EventType type) {
+  auto it = handlers_.find(handler);
+  if (it == handlers_.end()) return;
+  o.addListener(type, rt::ListenerKey{this, handler}, [this, handler](rt::Event& e) {
+    auto h = handlers_.find(handler);
+    if (h != handlers_.end()) h->second(e);
+  }, life());
+}
+
+void RoomLevel::unwire(rt::DisplayObject& o, const std::string& handler, rt::EventType type) {
+  o.removeListener(type, rt::ListenerKey{this, handler});
+}
+
+rt::DisplayObject* RoomLevel::find(std::string_view path) {
+  if (path.find('/') == std::string_view::npos)
+    if (auto* c = getChildByName(path)) return c;
+  return findPath(path);
+}
+
+void RoomLevel::setControl(const std::string& control, bool shown) {
+  if (auto* c = getChildByName(control)) c->visible = shown;
+}
+
+bool RoomLevel::panelBlocked() {
+  auto* b = getChildByName(params_.panelBlocker);
+  return b && b->visible;
+}
+
+// ---- views ---------------------------------------------------------------
+
+void RoomLevel::addView(ViewDef v) {
+  int frame = v.frame;
+  views_.push_back(std::move(v));
+  std::size_t index = views_.size() - 1;
+  addFrameScript(frame, [this, index] { enterView(views_[index]); });
+}
+
+void RoomLevel::enterView(const ViewDef& v) {
+  stop();
+  if (v.hub) setup();
+  viewMarker(v.label);
+  if (!v.parent.empty()) backStack.push(v.parent);
+  for (const auto& w : v.wires)
+    if (auto* c = find(w.child)) wire(*c, w.handler, w.event);
+  for (const auto& r : v.restores) {
+    if (!isSet(r.when)) continue;
+    auto* c = find(r.child);
+    if (!c) continue;
+    switch (r.kind) {
+      case Restore::Kind::Hide: c->visible = false; break;
+      case Restore::Kind::Show: c->visible = true; break;
+      case Restore::Kind::Frame:
+        if (auto* clip = c->as<rt::Clip>()) clip->gotoAndStop(r.frame);
+        break;
+    }
+  }
+}
+
+void RoomLevel::setup() {
+  auto* shell = host();
+  if (shell) shell->setOphideVisible(false);
+  if (onceGuard) return;
+  if (shell) {
+    int n = params_.levelNumber;
+    std::weak_ptr<rt::DisplayObject> rootRef = root()->weak();
+    shell->tId(n) = rt::setInterval(1000, [rootRef, n] {
+      if (auto r = rootRef.lock())
+        if (auto* h = dynamic_cast<shell::LevelHost*>(r.get())) h->timerFunc(n);
+    }, root()->life());
+  }
+  dummy.reset();
+  onceGuard = true;
+  setControl(params_.panelBlocker, false);
+  setControl(params_.blocker, false);
+  bar.setup();
+  for (int n = 1; n <= params_.bar.itemCount; ++n)
+    if (auto* item = bar.itemClip(n)) {
+      wire(*item, params_.handlers.zoomIn, rt::EventType::MouseOver);
+      wire(*item, params_.handlers.select);
+    }
+  for (const auto& p : panels)
+    if (auto* panel = find(p.panel))
+      if (auto* c = panel->as<rt::Container>())
+        if (auto* close = c->findDescendant(p.close)) wire(*close, "closePanel");
+  if (onSetup) onSetup();
+}
+
+void RoomLevel::viewMarker(const std::string&) { setBackVisible(true); }
+
+void RoomLevel::back() {
+  if (auto label = backStack.pop()) gotoAndStop(*label);
+}
+
+void RoomLevel::dispatch(const HotspotTable& table, rt::Event& e) {
+  if (!e.currentTarget) return;
+  if (auto label = table.lookup(e.currentTarget->name)) gotoAndStop(*label);
+}
+
+// ---- pick-up, store, selection, use ------------------------------------------
+
+bool RoomLevel::store(int n) {
+  if (!bar.store(n)) return false;
+  if (params_.storeHidesBlocker) setBlockerVisible(false);
+  return true;
+}
+
+void RoomLevel::pickup(rt::Event& e) {
+  auto* o = e.currentTarget;
+  if (!o) return;
+  auto n = suffixNumber(o->name, params_.pickupStem);
+  if (!n || n < 1 || *n > params_.bar.itemCount) return;
+  // A full bar refuses the pick-up: the collectable stays and nothing is recorded.
+  if (bar.full() && !bar.holds(*n)) return;
+  o->visible = false;
+  flags.set(params_.pickedFamily + std::to_string(*n), true);
+  for (const auto& row : cleanups) {
+    if (!isSet(row.when) || isSet(row.once)) continue;
+    if (!row.view.empty() && currentLabel() != row.view) continue;
+    flags.set(row.once, true);
+    if (!row.hide.empty())
+      if (auto* prop = find(row.hide)) prop->visible = false;
+    if (row.remove) {
+      removeItem(row.remove);
+      if (params_.pickupOrder == PickupOrder::StoreThenCompact) compact();
+    }
+    if (params_.cleanupChain) break;
+  }
+  if (params_.pickupOrder == PickupOrder::CompactThenStore) {
+    compact();
+    store(*n);
+  } else {
+    store(*n);
+    compact();
+  }
+}
+
+void RoomLevel::select(rt::Event& e) {
+  auto* o = e.currentTarget;
+  if (!o) return;
+  auto n = suffixNumber(o->name, params_.bar.itemStem);
+  if (!n) return;
+  if (dummy)
+    if (auto* held = bar.itemClip(*dummy)) held->alpha = 1;
+  o->alpha = 0.4;
+  dummy = *n;
+  for (std::size_t m = 1; m < ruleItems.size(); ++m)
+    flags.set(params_.ruleMatchFamily + std::to_string(m), *n == ruleItems[m]);
+  for (std::size_t k = 1; k < panelItems.size(); ++k)
+    if (*n == panelItems[k] && !panelOpen) {
+      openPanel(static_cast<int>(k));
+      break;
+    }
+}
+
+void RoomLevel::applyEffect(const Effect& fx) {
+  auto* o = find(fx.path);
+  if (!o) return;
+  switch (fx.kind) {
+    case Effect::Kind::Hide: o->visible = false; break;
+    case Effect::Kind::Stop:
+      if (auto* c = o->as<rt::Clip>()) c->gotoAndStop(fx.frame);
+      break;
+    case Effect::Kind::Play:
+      if (auto* c = o->as<rt::Clip>()) c->gotoAndPlay(fx.frame);
+      break;
+  }
+}
+
+void RoomLevel::use(rt::Event& e) {
+  auto* target = e.currentTarget;
+  if (!dummy || !target) return;
+  std::string targetName = target->name;
+  for (const auto& r : rules) {
+    if (!isSet(params_.ruleMatchFamily + std::to_string(r.m))) continue;
+    if (!r.view.empty() && currentLabel() != r.view) continue;
+    if (targetName != r.target) continue;
+    if (r.noPanelGuard && panelBlocked()) continue;
+    auto keep = self();
+    flags.set(params_.ruleDoneFamily + std::to_string(r.m), true);
+    if (r.m >= 1 && static_cast<std::size_t>(r.m) < ruleItems.size()) removeItem(ruleItems[static_cast<std::size_t>(r.m)]);
+    for (const auto& fx : r.effects) applyEffect(fx);
+    if (r.interstitial)
+      if (auto* h = host()) h->interAdFun();
+    compact();
+    endUse();
+    return;
+  }
+}
+
+// ---- hover zoom --------------------------------------------------------------
+
+void RoomLevel::hoverIn(rt::Event& e) {
+  auto* o = e.currentTarget;
+  if (!o) return;
+  rt::tween(*o, params_.hoverInSeconds, {.scaleX = params_.hoverScale, .scaleY = params_.hoverScale});
+  wire(*o, params_.handlers.zoomOut, rt::EventType::MouseOut);
+}
+
+void RoomLevel::hoverOut(rt::Event& e) {
+  // The item the pointer left goes back, whichever was entered last.
+  auto* o = e.currentTarget;
+  if (!o) return;
+  rt::tween(*o, params_.hoverOutSeconds, {.scaleX = 1.0, .scaleY = 1.0});
+  unwire(*o, params_.handlers.zoomOut, rt::EventType::MouseOut);
+}
+
+// ---- panels --------------------------------------------------------------------
+
+namespace {
+void moveTo(rt::DisplayObject& o, rt::Point p, double seconds) {
+  if (seconds <= 0) {
+    o.x = p.x;
+    o.y = p.y;
+  } else {
+    rt::tween(o, seconds, {.x = p.x, .y = p.y});
+  }
+}
+}  // namespace
+
+void RoomLevel::openPanel(int k) {
+  if (k < 1 || static_cast<std::size_t>(k) > panels.size()) return;
+  const auto& p = panels[static_cast<std::size_t>(k - 1)];
+  if (auto* h = host()) h->setOphideVisible(true);
+  panelOpen = true;
+  if (!p.sideFlag.empty()) flags.set(p.sideFlag, true);
+  if (auto* item = bar.itemClip(panelItems[static_cast<std::size_t>(k)])) item->visible = false;
+  setControl(params_.panelBlocker, true);
+  if (auto* panel = find(p.panel)) moveTo(*panel, params_.openPos, params_.panelSlideSeconds);
+}
+
+void RoomLevel::closePanel(rt::Event& e) {
+  if (!e.currentTarget) return;
+  for (std::size_t i = 0; i < panels.size(); ++i) {
+    const auto& p = panels[i];
+    if (p.close != e.currentTarget->name) continue;
+    auto* panel = find(p.panel);
+    if (!panel) return;
+    if (auto* h = host()) h->setOphideVisible(false);
+    panelOpen = false;
+    auto* item = bar.itemClip(panelItems[i + 1]);
+    if (item && !isSet(p.consumedFlag)) {
+      item->visible = true;
+      item->scaleX = item->scaleY = 1;
+      item->alpha = 1;
+    }
+    if (p.pictureSync && item)
+      if (auto* c = panel->as<rt::Container>())
+        if (auto frame = p.pictureSync(*c))
+          if (auto* pic = item->as<rt::Clip>()) pic->gotoAndStop(*frame);
+    moveTo(*panel, params_.closedPos, params_.panelSlideSeconds);
+    setControl(params_.panelBlocker, false);
+    return;
+  }
+}
+
+// ---- the end -------------------------------------------------------------------
+
+void RoomLevel::endSequence() {
+  stop();
+  auto* h = host();
+  if (!h) return;
+  if (params_.endOrder == EndOrder::SaveThenScore) {
+    h->incFunc();
+    h->scoreFunc(params_.levelNumber);
+  } else {
+    h->scoreFunc(params_.levelNumber);
+    h->incFunc();
+  }
+  if (params_.hideOptionsAtEnd) h->setOptionsVisible(false);
+  handover();
+}
+
+void RoomLevel::handover() {
+  // Bound to the level: a level taken off the stage never moves the shell.
+  rt::setTimeout(params_.handoverMs, [this] {
+    if (!onStage()) return;
+    if (auto* h = host()) h->gotoEscapePage();
+  }, life());
+}
+
+RoomLevel* runningLevel(rt::Stage& stage) {
+  for (const auto& c : stage.children())
+    if (auto* h = dynamic_cast<shell::LevelHost*>(c.get()))
+      if (auto* l = h->bgClip()) return dynamic_cast<RoomLevel*>(l);
+  return nullptr;
+}
+
+}  // namespace room

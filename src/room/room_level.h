@@ -1,0 +1,206 @@
+#pragma once
+// A room: a timeline clip whose frames are views, with a bar, panels, a back stack, progress
+// flags, use rules and an end. A level fills in the parameters and tables; the logic is here.
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "room/flags.h"
+#include "room/inventory_bar.h"
+#include "runtime/runtime.h"
+#include "shell/level_host.h"
+
+namespace room {
+
+// The stack of view labels popped by the back control.
+class BackStack {
+ public:
+  void push(std::string label) { labels_.push_back(std::move(label)); }
+  std::optional<std::string> pop() {
+    if (labels_.empty()) return std::nullopt;
+    auto l = std::move(labels_.back());
+    labels_.pop_back();
+    return l;
+  }
+  std::size_t size() const { return labels_.size(); }
+  const std::vector<std::string>& labels() const { return labels_; }
+
+ private:
+  std::vector<std::string> labels_;
+};
+
+// Hotspot number to view label; entry 0 is the empty text and never used.
+struct HotspotTable {
+  std::string stem{};                 // the hotspots' name stem ("hit", "kit")
+  std::vector<std::string> views{};  // views[0] == ""
+  std::optional<std::string> lookup(std::string_view hotspot) const;
+};
+
+// A press wiring on view entry: the child (a path of names) to a handler by name.
+struct Wire {
+  std::string child{};
+  std::string handler{};
+  rt::EventType event = rt::EventType::MouseDown;
+};
+
+// A restore on view entry, when the condition flag holds (a leading '!' negates it).
+struct Restore {
+  enum class Kind { Hide, Show, Frame };
+  std::string when{};
+  Kind kind = Kind::Hide;
+  std::string child{};
+  int frame = 1;
+};
+
+struct ViewDef {
+  int frame = 1;
+  std::string label{};
+  std::string parent{};       // pushed on the back stack on every entry; empty: pushes nothing
+  bool hub = false;         // runs the set-up first
+  std::vector<Wire> wires{};
+  std::vector<Restore> restores{};
+};
+
+// One row of the pick-up handler's clean-up table.
+struct Cleanup {
+  std::string when{};         // picked-up flag that triggers it
+  std::string once{};         // its one-shot flag
+  std::string hide{};         // scene clean-up: the prop to hide (in the view shown)
+  int remove = 0;           // consumption: the item taken out of the bar
+  std::string view{};         // the view it applies in; empty: any
+};
+
+// A change to the scene made by a use rule.
+struct Effect {
+  enum class Kind { Stop, Play, Hide };
+  Kind kind = Kind::Stop;
+  std::string path{};         // a path of names from the level
+  int frame = 1;
+};
+
+struct UseRule {
+  int m = 0;                // rule number: index into the rule items, and the hi/h flags
+  std::string view{};         // empty: any view
+  std::string target{};       // the pressed target's instance name
+  bool noPanelGuard = false;
+  std::vector<Effect> effects{};
+  bool interstitial = false;
+};
+
+struct PanelDef {
+  std::string panel{};        // persistent child of the level
+  std::string close{};        // its close button, a child of the panel
+  std::string consumedFlag{}; // the item is not shown again once this holds
+  std::string sideFlag{};     // set on every opening; empty: none
+  // The item picture's frame from the panel's content on closing; nullopt: keep it.
+  std::function<std::optional<int>(rt::Container& panel)> pictureSync{};
+};
+
+enum class PickupOrder { CompactThenStore, StoreThenCompact };
+enum class EndOrder { SaveThenScore, ScoreThenSave };
+
+struct HandlerNames {
+  std::string pickup = "addinv", use = "hitfunction", select = "addobj", back = "backfun";
+  std::string next = "movenext_inv", prev = "moveprev_inv", zoomIn = "zoomin", zoomOut = "zoomout";
+};
+
+struct RoomParams {
+  int levelNumber = 1;
+  std::string backButton = "back_btn";
+  std::string blocker = "stop_action_mc";
+  std::string panelBlocker = "panel_stop_mc";
+  std::string pickupStem = "object";
+  std::string pickedFamily = "n";
+  std::string ruleMatchFamily = "hi", ruleDoneFamily = "h";
+  PickupOrder pickupOrder = PickupOrder::CompactThenStore;
+  bool cleanupChain = false;   // the first row that applies ends the chain
+  bool storeHidesBlocker = true;
+  rt::Point openPos{568.8, 341.65}, closedPos{624.4, 1073.1};
+  double panelSlideSeconds = 0;   // 0: moved at once
+  double hoverScale = 1.2, hoverInSeconds = 0.25, hoverOutSeconds = 0.85;
+  int endFrame = 13;
+  std::string endLabel = "endpage";
+  EndOrder endOrder = EndOrder::SaveThenScore;
+  bool hideOptionsAtEnd = true;
+  double handoverMs = 500;
+  HandlerNames handlers;
+  BarParams bar;
+};
+
+class RoomLevel : public rt::Clip {
+  RoomParams params_;  // first, so that the bar below is made from it
+
+ public:
+  explicit RoomLevel(RoomParams params);
+  const RoomParams& params() const { return params_; }
+
+  // The level that holds an object: an ancestor, else the shell's running level.
+  static RoomLevel* of(rt::DisplayObject& o);
+  shell::LevelHost* host() { return shell::LevelHost::of(*this); }
+
+  // ---- state -------------------------------------------------------------
+  FlagBook flags;
+  BackStack backStack;
+  bool onceGuard = false;
+  bool panelOpen = false;
+  std::optional<int> dummy;       // the held item's number
+  InventoryBar bar;
+  std::vector<int> ruleItems{0};  // entry m: the item of rule m
+  std::vector<int> panelItems{0}; // entry k: the item of panel k
+  std::optional<bool> flag(std::string_view flagName) const { return flags.get(flagName); }
+  bool isSet(std::string_view flagName) const;  // a missing flag reads false; "!name" negates
+
+  // ---- wiring --------------------------------------------------------------
+  using Handler = std::function<void(rt::Event&)>;
+  // A named handler; its name is its listener identity, so wiring it twice is one listener.
+  void handle(const std::string& handlerName, Handler fn) { handlers_[handlerName] = std::move(fn); }
+  void wire(rt::DisplayObject& o, const std::string& handler, rt::EventType type = rt::EventType::MouseDown);
+  void unwire(rt::DisplayObject& o, const std::string& handler, rt::EventType type);
+  rt::DisplayObject* find(std::string_view path);
+
+  // ---- the machinery's operations --------------------------------------------
+  void setup();                            // the hub's set-up, once-guarded inside
+  void viewMarker(const std::string& label);
+  void back();
+  void dispatch(const HotspotTable& table, rt::Event& e);
+  void goView(const std::string& label) { gotoAndStop(label); }
+  void pickup(rt::Event& e);
+  bool store(int n);
+  void removeItem(int n) { bar.removeItem(n); }
+  void compact() { bar.compact(); }
+  void select(rt::Event& e);
+  void use(rt::Event& e);
+  void endUse() { dummy.reset(); }
+  void hoverIn(rt::Event& e);
+  void hoverOut(rt::Event& e);
+  void openPanel(int k);
+  void closePanel(rt::Event& e);
+  void endSequence();
+  void handover();
+  void setControl(const std::string& control, bool shown);
+  void setBackVisible(bool shown) { setControl(params_.backButton, shown); }
+  void setBlockerVisible(bool shown) { setControl(params_.blocker, shown); }
+  bool panelBlocked();
+
+ protected:
+  // Tables the level fills in its constructor, before the first frame runs.
+  void addView(ViewDef v);
+  std::vector<Cleanup> cleanups{};
+  std::vector<UseRule> rules{};      // tested in this order
+  std::vector<PanelDef> panels{};    // panel k is panels[k-1]
+  std::function<void()> onSetup;   // level-specific once-only set-up, if any
+
+ private:
+  void enterView(const ViewDef& v);
+  void applyEffect(const Effect& fx);
+  std::map<std::string, Handler> handlers_;
+  std::vector<ViewDef> views_{};
+  std::vector<int> hubFrames_{};
+};
+
+// The running built-in room level of the shell on the stage, if any.
+RoomLevel* runningLevel(rt::Stage& stage);
+
+}  // namespace room

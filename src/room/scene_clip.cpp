@@ -1,0 +1,144 @@
+#include "room/scene_clip.h"
+
+namespace room {
+
+SceneClip::SceneClip(std::shared_ptr<const ClipRow> row) : row_(std::move(row)) {
+  for (const auto& [frame, actions] : row_->frames) {
+    int f = frame;
+    addFrameScript(f, [this, f] { arrive(f); });
+  }
+}
+
+rt::DisplayObject* SceneClip::part(std::string_view path) {
+  if (path.find('/') == std::string_view::npos)
+    if (auto* c = getChildByName(path)) return c;
+  return findPath(path);
+}
+
+namespace {
+bool holds(RoomLevel& l, const std::string& flag) { return flag.empty() || l.isSet(flag); }
+
+// What a frame does to the level alone.
+void levelWrites(RoomLevel& l, const std::vector<FrameAction>& actions) {
+  for (const auto& a : actions) {
+    switch (a.kind) {
+      case FrameAction::Kind::SetFlag: l.flags.set(a.a, true); break;
+      case FrameAction::Kind::Back: l.setBackVisible(a.n != 0); break;
+      case FrameAction::Kind::Blocker: l.setBlockerVisible(a.n != 0); break;
+      default: break;
+    }
+  }
+}
+
+const std::vector<FrameAction>* actionsOf(const ClipRow& row, int frame) {
+  auto it = row.frames.find(frame);
+  return it == row.frames.end() ? nullptr : &it->second;
+}
+}  // namespace
+
+void finishStepsWithoutClip(RoomLevel& level, std::shared_ptr<const ClipRow> row, int frame) {
+  const auto* actions = actionsOf(*row, frame);
+  if (!actions) return;
+  levelWrites(level, *actions);
+  for (const auto& a : *actions)
+    if (a.kind == FrameAction::Kind::Step) {
+      RoomLevel* l = &level;
+      rt::setTimeout(a.ms, [l, row, next = frame + 1] { finishStepsWithoutClip(*l, row, next); }, level.life());
+    }
+}
+
+void SceneClip::arrive(int frame) {
+  RoomLevel* l = level();
+  const auto* actions = actionsOf(*row_, frame);
+  if (!actions) return;
+  auto keep = self();
+  for (const auto& a : *actions) {
+    if (destroyed()) return;
+    switch (a.kind) {
+      case FrameAction::Kind::Stop: stop(); break;
+      case FrameAction::Kind::PassThrough:
+        mouseEnabled = false;
+        mouseChildren = false;
+        break;
+      case FrameAction::Kind::HolderTo:
+        if (auto* holder = dynamic_cast<rt::Clip*>(parent())) holder->gotoAndStop(a.n);
+        break;
+      case FrameAction::Kind::Hotspot:
+        if (auto* c = part(a.a)) c->on(rt::EventType::MouseDown, this, &SceneClip::hotspotPressed);
+        break;
+      case FrameAction::Kind::ViewLink:
+        if (auto* c = part(a.a)) c->on(rt::EventType::MouseDown, this, &SceneClip::linkPressed);
+        break;
+      case FrameAction::Kind::Step: {
+        std::weak_ptr<rt::DisplayObject> me = weak();
+        auto row = row_;
+        int next = frame + 1;
+        if (!l) break;
+        rt::setTimeout(a.ms, [l, me, row, next] {
+          auto clip = std::dynamic_pointer_cast<rt::Clip>(me.lock());
+          if (clip && !clip->destroyed() && clip->onStage()) clip->gotoAndStop(next);
+          else finishStepsWithoutClip(*l, row, next);
+        }, l->life());
+        break;
+      }
+      default:
+        if (!l) break;
+        switch (a.kind) {
+          case FrameAction::Kind::SetFlag: l->flags.set(a.a, true); break;
+          case FrameAction::Kind::Back: l->setBackVisible(a.n != 0); break;
+          case FrameAction::Kind::Blocker: l->setBlockerVisible(a.n != 0); break;
+          case FrameAction::Kind::Offer:
+            if (auto* c = part(a.a)) {
+              l->wire(*c, l->params().handlers.pickup);
+              auto n = suffixNumber(c->name, l->params().pickupStem);
+              if (n && l->isSet(l->params().pickedFamily + std::to_string(*n))) c->visible = false;
+            }
+            break;
+          case FrameAction::Kind::Target:
+            if (auto* c = part(a.a)) l->wire(*c, l->params().handlers.use);
+            break;
+          case FrameAction::Kind::HideIf:
+            if (l->isSet(a.b))
+              if (auto* c = part(a.a)) c->visible = false;
+            break;
+          default: break;
+        }
+    }
+  }
+}
+
+void SceneClip::hotspotPressed(rt::Event& e) {
+  if (!e.currentTarget) return;
+  const auto* actions = actionsOf(*row_, currentFrame());
+  if (!actions) return;
+  for (const auto& a : *actions)
+    if (a.kind == FrameAction::Kind::Hotspot && a.a == e.currentTarget->name) {
+      RoomLevel* l = level();
+      if (!a.b.empty() && !(l && holds(*l, a.b))) return;
+      gotoAndStop(a.n);
+      return;
+    }
+}
+
+void SceneClip::linkPressed(rt::Event& e) {
+  if (!e.currentTarget) return;
+  const auto* actions = actionsOf(*row_, currentFrame());
+  if (!actions) return;
+  RoomLevel* l = level();
+  if (!l) return;
+  for (const auto& a : *actions)
+    if (a.kind == FrameAction::Kind::ViewLink && a.a == e.currentTarget->name) {
+      if (!holds(*l, a.c)) return;
+      l->goView(a.b);
+      return;
+    }
+}
+
+void registerClipRows(rt::ClassRegistry& classes, const std::vector<ClipRow>& rows) {
+  for (const auto& r : rows) {
+    auto row = std::make_shared<const ClipRow>(r);
+    classes.add(r.className, [row] { return std::make_shared<SceneClip>(row); });
+  }
+}
+
+}  // namespace room

@@ -1,0 +1,84 @@
+#pragma once
+// Scene clips placed in views and panels, driven by rows of frame actions. A level lists its
+// clips as rows (`ClipRow`) and registers each under its symbol's class name.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "room/room_level.h"
+#include "runtime/runtime.h"
+
+namespace room {
+
+struct FrameAction {
+  enum class Kind {
+    Stop,          // hold on this frame
+    SetFlag,       // a: the flag
+    Offer,         // a: own collectable (path); wired to the pick-up handler, hidden once taken
+    Target,        // a: child wired to the use handler
+    Hotspot,       // a: child whose press sends this clip to frame n, while flag b holds (if any)
+    Step,          // after ms, go to the next frame and stop (TimedFrameSteps)
+    ViewLink,      // a: child whose press sends the level to label b, while flag c holds (if any)
+    Back,          // show (n=1) or hide (n=0) the level's back control
+    Blocker,       // show (n=1) or hide (n=0) the level's InputBlocker
+    HideIf,        // hide child a when flag b holds (display copies and pictures)
+    HolderTo,      // send the parent clip to frame n and stop
+    PassThrough,   // no pointer input on this clip or its children (ClickThroughOverlay)
+  };
+  Kind kind = Kind::Stop;
+  std::string a{}, b{}, c{};
+  int n = 0;
+  double ms = 0;
+};
+
+// Short forms for writing rows.
+namespace act {
+inline FrameAction stop() { return {FrameAction::Kind::Stop}; }
+inline FrameAction setFlag(std::string f) { return {FrameAction::Kind::SetFlag, std::move(f)}; }
+inline FrameAction offer(std::string child) { return {FrameAction::Kind::Offer, std::move(child)}; }
+inline FrameAction target(std::string child) { return {FrameAction::Kind::Target, std::move(child)}; }
+inline FrameAction hotspot(std::string child, int frame, std::string guard = "") {
+  return {FrameAction::Kind::Hotspot, std::move(child), std::move(guard), "", frame};
+}
+inline FrameAction step(double ms) { return {FrameAction::Kind::Step, "", "", "", 0, ms}; }
+inline FrameAction viewLink(std::string child, std::string label, std::string guard = "") {
+  return {FrameAction::Kind::ViewLink, std::move(child), std::move(label), std::move(guard)};
+}
+inline FrameAction back(bool shown) { return {FrameAction::Kind::Back, "", "", "", shown ? 1 : 0}; }
+inline FrameAction blocker(bool shown) { return {FrameAction::Kind::Blocker, "", "", "", shown ? 1 : 0}; }
+inline FrameAction hideIf(std::string child, std::string flag) {
+  return {FrameAction::Kind::HideIf, std::move(child), std::move(flag)};
+}
+inline FrameAction holderTo(int frame) { return {FrameAction::Kind::HolderTo, "", "", "", frame}; }
+inline FrameAction passThrough() { return {FrameAction::Kind::PassThrough}; }
+}  // namespace act
+
+// A clip's frames and their actions, in order.
+struct ClipRow {
+  std::string className;
+  std::map<int, std::vector<FrameAction>> frames;
+};
+
+class SceneClip : public rt::Clip {
+ public:
+  explicit SceneClip(std::shared_ptr<const ClipRow> row);
+  RoomLevel* level() { return RoomLevel::of(*this); }
+  const ClipRow& row() const { return *row_; }
+
+ private:
+  void arrive(int frame);
+  void hotspotPressed(rt::Event& e);
+  void linkPressed(rt::Event& e);
+  rt::DisplayObject* part(std::string_view path);
+  std::shared_ptr<const ClipRow> row_;
+};
+
+// Runs the level's part of frame `frame` of a row (flags, back control, blocker) for a clip
+// that was discarded while its step was pending; a further step is waited for the same way.
+void finishStepsWithoutClip(RoomLevel& level, std::shared_ptr<const ClipRow> row, int frame);
+
+// Registers each row's class.
+void registerClipRows(rt::ClassRegistry& classes, const std::vector<ClipRow>& rows);
+
+}  // namespace room

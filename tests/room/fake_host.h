@@ -1,0 +1,85 @@
+#pragma once
+// A small stand-in for the app shell: records what a level asks of it, holds the level in its
+// container, and plays driver scripts against it.
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "levels/levels.h"
+#include "playscript/driver.h"
+#include "room/room_level.h"
+#include "shell/level_host.h"
+
+namespace roomtest {
+
+class FakeHost : public rt::Clip, public shell::LevelHost {
+ public:
+  FakeHost() {
+    auto cont = std::make_shared<rt::Container>();
+    cont->name = "cont_mc";
+    addChild(cont);
+  }
+  std::vector<std::string> calls;  // protocol calls in order
+  bool ophide = true, options = true;
+  int handles[26] = {}, counts[26] = {}, scores[26] = {};
+  std::weak_ptr<rt::Clip> level;
+
+  void setOphideVisible(bool shown) override { ophide = shown; }
+  void setOptionsVisible(bool shown) override {
+    options = shown;
+    if (!shown) calls.push_back("options hidden");
+  }
+  void interAdFun() override { calls.push_back("interAdFun"); }
+  void incFunc() override { calls.push_back("incFunc"); }
+  void scoreFunc(int n) override {
+    rt::clearTimer(handles[n]);
+    scores[n] = counts[n] > 0 ? 50000 * 100 / counts[n] : 0;
+    calls.push_back("scoreFunc" + std::to_string(n));
+  }
+  int& tId(int n) override { return handles[n]; }
+  void timerFunc(int n) override { ++counts[n]; }
+  int timeCount(int n) const override { return counts[n]; }
+  void gotoEscapePage() override { calls.push_back("escapepage"); }
+  rt::Clip* bgClip() override { return level.lock().get(); }
+};
+
+struct Game {
+  rt::Runtime runtime;
+  std::shared_ptr<FakeHost> host = std::make_shared<FakeHost>();
+
+  Game() {
+    levels::registerLevels(runtime.classes);
+    levels::loadLevelContent(runtime);
+    runtime.stage().addChild(host);
+  }
+  // Starts a level by class name, as the shell does.
+  room::RoomLevel& start(const std::string& className) {
+    auto l = runtime.create(className);
+    host->level = l;
+    host->child<rt::Container>("cont_mc")->addChild(l);
+    return *dynamic_cast<room::RoomLevel*>(l.get());
+  }
+  room::RoomLevel* level() { return room::runningLevel(runtime.stage()); }
+  driver::Hooks hooks() {
+    driver::Hooks h;
+    h.levelView = [](rt::Runtime& r) -> std::optional<std::string> {
+      if (auto* l = room::runningLevel(r.stage())) return l->currentLabel();
+      return std::nullopt;
+    };
+    h.flag = [](rt::Runtime& r, const std::string& name) -> std::optional<bool> {
+      if (auto* l = room::runningLevel(r.stage())) return l->flag(name);
+      return std::nullopt;
+    };
+    return h;
+  }
+  // Plays script lines; empty when they pass, else the failure with its line.
+  std::string play(const std::string& script, const std::string& file = "t.play") {
+    driver::Driver d(runtime, hooks());
+    std::ostringstream err;
+    return d.run(script, file, err) ? "" : err.str();
+  }
+  void wait(double ms) { runtime.advance(ms); }
+};
+
+}  // namespace roomtest
