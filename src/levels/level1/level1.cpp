@@ -291,10 +291,10 @@ std::vector<room::ClipRow> level1ClipRows() {
       {"jhloiuih_1784", {{1, {stop(), hotspot("m_box", 2)}}, {2, {stop(), hotspot("m_box2", 3)}}, {3, {stop()}}}},
       {"cfgjhnvgb_ar_1791", {{18, {stop(), offer("object7")}}}},
       // The pillow rests on frame 1 (down) and frame 8 (lifted).
-      {"pillow_1", {{1, {stop()}}, {8, {stop()}}}},
+      {"level1_pillow", {{1, {stop()}}, {8, {stop()}}}},
       // Item pictures in the bar rest on whichever frame they are sent to.
-      {"item3_pic", {{1, {stop()}}, {2, {stop()}}}},
-      {"item6_pic", {{1, {stop()}}, {2, {stop()}}, {3, {stop()}}}},
+      {"level1_item3", {{1, {stop()}}, {2, {stop()}}}},
+      {"level1_item6", {{1, {stop()}}, {2, {stop()}}, {3, {stop()}}}},
       // A picture over part of a view that lets presses through.
       {"adads_1834", {{1, {passThrough()}}}},
   };

@@ -1,9 +1,17 @@
+#include "levels/levels.h"
 #include "playscript/hooks.h"
 #include "room/room_level.h"
 
 namespace driver {
 
 void addLevelHooks(Hooks& h) {
+  // The built-in levels are registered and loaded before the shell boots.
+  auto shellBoot = h.boot;
+  h.boot = [shellBoot](rt::Runtime& r) {
+    levels::registerLevels(r.classes);
+    levels::loadLevelContent(r);
+    if (shellBoot) shellBoot(r);
+  };
   h.levelView = [](rt::Runtime& r) -> std::optional<std::string> {
     if (auto* level = room::runningLevel(r.stage())) return level->currentLabel();
     return std::nullopt;
