@@ -15,7 +15,7 @@ Settings Settings::defaults() {
   s.fullID = "tollbarrow-interstitial";
   s.videoID = "tollbarrow-video";
   s.levelServer = "https://levels.tollbarrow.example.com";
-  s.musicFile = "bgSound.ogg";
+  s.musicFile = "sound/music.ogg";
   return s;
 }
 

@@ -51,7 +51,7 @@ TEST(Options, MenuStopsTheMusicAndTheMenuStartsItAgain) {
   run.startLevel(2);
   run.sound().calls.clear();
   run.play("tap options\nwait 600\ntap menuBtn\nexpect frame playPage\n");
-  EXPECT_EQ(run.sound().calls, (std::vector<std::string>{"stopAll", "play bgSound.ogg 2147483647"}));
+  EXPECT_EQ(run.sound().calls, (std::vector<std::string>{"stopAll", kPlayMusic}));
 }
 
 TEST(Options, LevelSelectAfterLevelTwentyFiveOpensPageSeven) {
@@ -92,7 +92,7 @@ TEST(Music, DeactivationStopsItAndActivationBringsItBack) {
   run.runtime.advance(20);
   run.runtime.input.activate();
   run.runtime.advance(1000);
-  EXPECT_EQ(run.sound().calls, (std::vector<std::string>{"stopAll", "play bgSound.ogg 2147483647"}));
+  EXPECT_EQ(run.sound().calls, (std::vector<std::string>{"stopAll", kPlayMusic}));
   EXPECT_EQ(run.m->timeCounts[4], 3);  // the counter runs on
 }
 

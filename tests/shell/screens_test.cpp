@@ -16,7 +16,7 @@ TEST(ShellStart, LoadingScreenHandsOverAfterAHundredFramesAndASecond) {
   EXPECT_EQ(run.m->currentFrame(), shell::kLoading);
   run.runtime.advance(20);
   EXPECT_EQ(run.m->frameLabel(), "playPage");
-  EXPECT_EQ(run.sound().calls, std::vector<std::string>{"play bgSound.ogg 2147483647"});
+  EXPECT_EQ(run.sound().calls, std::vector<std::string>{kPlayMusic});
 }
 
 TEST(ShellStart, SlowLoadWaitsForBothPercentages) {
@@ -162,11 +162,11 @@ TEST(Totals, AgainReloadsTheRecordAndPlaysOneLoop) {
   EXPECT_EQ(run.m->timeCounts[1], 300);
   EXPECT_EQ(run.m->gameScores[1], 16666);
   EXPECT_EQ(run.m->selectCnt, 7);
-  EXPECT_EQ(run.sound().calls, (std::vector<std::string>{"stopAll", "play bgSound.ogg 2147483647"}));
+  EXPECT_EQ(run.sound().calls, (std::vector<std::string>{"stopAll", kPlayMusic}));
   // The menu installs the activation handlers again.
   run.runtime.input.activate();
   run.runtime.advance(20);
-  EXPECT_EQ(run.count(run.sound().calls, "play bgSound.ogg 2147483647"), 2);
+  EXPECT_EQ(run.count(run.sound().calls, kPlayMusic), 2);
 }
 
 TEST(WebLinks, OnlyWebAddressesOpen) {

@@ -62,6 +62,8 @@ inline const char* kTestRoom = R"({"symbols":[
    "children":[{"name":"exit_btn","symbol":"TestExit","x":568,"y":320}]}
 ]})";
 
+inline const std::string kPlayMusic = "play sound/music.ogg 2147483647";
+
 inline shell::Settings testSettings() {
   shell::Settings s = shell::Settings::defaults();
   s.levelServer = "http://levels.test";
