@@ -88,7 +88,7 @@ void earClip(const std::vector<Point>& p, double orientation, std::vector<int>& 
 std::vector<Point> roundedRectPath(double x, double y, double w, double h, double radius, double pixelRadius) {
   double r = std::min({radius, w / 2, h / 2});
   if (r <= 0) return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
-  int segs = std::clamp(static_cast<int>(pixelRadius / 2) + 3, 3, 16);
+  int segs = std::clamp(static_cast<int>(pixelRadius / 3) + 2, 2, 16);
   std::vector<Point> out;
   struct Corner { double cx, cy, start; };
   const Corner corners[] = {{x + w - r, y + r, -90}, {x + w - r, y + h - r, 0}, {x + r, y + h - r, 90}, {x + r, y + r, 180}};
@@ -101,7 +101,7 @@ std::vector<Point> roundedRectPath(double x, double y, double w, double h, doubl
 }
 
 std::vector<Point> ellipsePath(double x, double y, double w, double h, double pixelRadius) {
-  int n = std::clamp(static_cast<int>(pixelRadius * 0.6) + 12, 16, 96);
+  int n = std::clamp(static_cast<int>(pixelRadius * 0.5) + 10, 12, 96);
   double rx = w / 2, ry = h / 2, cx = x + rx, cy = y + ry;
   std::vector<Point> out;
   out.reserve(n);
@@ -244,6 +244,12 @@ void Painter::paintShape(const ShapeDef& s, const Matrix& m, double alpha) {
   bool convex = true, closed = true;
   switch (s.kind) {
     case ShapeDef::Kind::Rect:
+      if (s.radius <= 0 && full.b == 0 && full.c == 0) {  // upright: whole pixels, no soft edge needed
+        Rect px = full.apply(Rect::of(s.x, s.y, s.w, s.h));
+        if (s.fill) fillAligned(px, *s.fill, alpha * s.fillAlpha);
+        if (s.stroke) strokeAligned(px, s.strokeWidth * scale, *s.stroke, alpha);
+        return;
+      }
       local = roundedRectPath(s.x, s.y, s.w, s.h, s.radius, s.radius * scale);
       break;
     case ShapeDef::Kind::Ellipse:
@@ -263,8 +269,43 @@ void Painter::paintShape(const ShapeDef& s, const Matrix& m, double alpha) {
       return;
   }
   std::vector<Point> px = transformed(full, local);
-  if (s.fill) fillPath(px, *s.fill, alpha * s.fillAlpha, convex);
+  // An opaque outline covers the fill's edge, so the fill needs no soft edge of its own.
+  bool outlined = s.stroke && alpha >= 0.999 && s.strokeWidth * scale >= 1;
+  if (s.fill) fillPath(px, *s.fill, alpha * s.fillAlpha, convex, !outlined);
   if (s.stroke) strokePath(px, closed, s.strokeWidth * scale, *s.stroke, alpha);
+}
+
+namespace {
+int snap(double v) { return static_cast<int>(std::lround(v)); }
+}  // namespace
+
+void Painter::fillAligned(Rect px, std::uint32_t colour, double alpha) {
+  int x0 = snap(px.x), y0 = snap(px.y), x1 = snap(px.right()), y1 = snap(px.bottom());
+  if (x1 <= x0 || y1 <= y0 || alpha <= 0) return;
+  flush();
+  SDL_Color c = colourOf(colour, alpha);
+  SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+  SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+  SDL_RenderFillRect(renderer_, &r);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void Painter::strokeAligned(Rect px, double width, std::uint32_t colour, double alpha) {
+  if (width < 1) {
+    alpha *= width;
+    width = 1;
+  }
+  double h = width / 2;
+  Rect outer = Rect::of(px.x - h, px.y - h, px.w + width, px.h + width);
+  if (px.w <= width || px.h <= width) {
+    fillAligned(outer, colour, alpha);
+    return;
+  }
+  fillAligned(Rect::of(outer.x, outer.y, outer.w, width), colour, alpha);
+  fillAligned(Rect::of(outer.x, outer.bottom() - width, outer.w, width), colour, alpha);
+  fillAligned(Rect::of(outer.x, outer.y + width, width, outer.h - 2 * width), colour, alpha);
+  fillAligned(Rect::of(outer.right() - width, outer.y + width, width, outer.h - 2 * width), colour, alpha);
 }
 
 void Painter::paintImage(const ShapeDef& s, const Matrix& full, double alpha) {
@@ -303,7 +344,7 @@ void Painter::paintGlow(const DisplayObject& o, const GlowFilter& g, const Matri
     double e = static_cast<double>(i) / kLayers, ex = g.blurX * e, ey = g.blurY * e;
     double r = std::max(ex, ey);
     std::vector<Point> local = roundedRectPath(b.x - ex, b.y - ey, b.w + 2 * ex, b.h + 2 * ey, r, r * lineScale(full));
-    fillPath(transformed(full, local), g.colour, layerAlpha, true);
+    fillPath(transformed(full, local), g.colour, layerAlpha, true, true);
   }
 }
 
@@ -320,7 +361,7 @@ void Painter::paintText(const TextField& t, const Matrix& m, double alpha) {
   drawText(t.text, m, t.width, t.height, t.size, t.colour, alpha, t.align, t.bold);
 }
 
-void Painter::fillPath(const std::vector<Point>& raw, std::uint32_t colour, double alpha, bool convex) {
+void Painter::fillPath(const std::vector<Point>& raw, std::uint32_t colour, double alpha, bool convex, bool feather) {
   std::vector<Point> p = cleaned(raw, true);
   if (p.size() < 3 || alpha <= 0) return;
   double area = signedArea(p);
@@ -338,6 +379,7 @@ void Painter::fillPath(const std::vector<Point>& raw, std::uint32_t colour, doub
     earClip(p, orient, tris);
     for (int i : tris) c.indices.push_back(base + i);
   }
+  if (!feather) return;
   std::vector<Point> off = offsets(p, true, orient);
   int outer = static_cast<int>(c.verts.size());
   for (std::size_t i = 0; i < p.size(); ++i)
@@ -364,18 +406,24 @@ void Painter::strokePath(const std::vector<Point>& raw, bool closed, double widt
   if (closed && p.size() < 3) closed = false;
   Caches& c = *caches_;
   std::vector<Point> off = offsets(p, closed, 1);
+  // Across the line: clear, solid core, clear. A line up to two pixels wide has no flat core:
+  // its alpha rises to the middle and falls again, covering the same amount.
   double half = width / 2;
-  const double rows[4] = {-half - kFeather, -half, half, half + kFeather};
+  bool thin = width <= 2;
+  const double wide[4] = {-half - kFeather, -half, half, half + kFeather};
+  const double narrow[3] = {-half - kFeather / 2, 0, half + kFeather / 2};
+  const double* rows = thin ? narrow : wide;
+  int count = thin ? 3 : 4;
   SDL_Color solid = colourOf(colour, alpha), clear = colourOf(colour, 0);
   int base = static_cast<int>(c.verts.size());
   int n = static_cast<int>(p.size());
   for (int i = 0; i < n; ++i)
-    for (int r = 0; r < 4; ++r)
-      c.vertex({p[i].x + off[i].x * rows[r], p[i].y + off[i].y * rows[r]}, (r == 0 || r == 3) ? clear : solid);
+    for (int r = 0; r < count; ++r)
+      c.vertex({p[i].x + off[i].x * rows[r], p[i].y + off[i].y * rows[r]}, (r == 0 || r == count - 1) ? clear : solid);
   int segs = closed ? n : n - 1;
   for (int i = 0; i < segs; ++i) {
-    int a = base + 4 * i, b = base + 4 * ((i + 1) % n);
-    for (int r = 0; r < 3; ++r) c.quad(a + r, b + r, b + r + 1, a + r + 1);
+    int a = base + count * i, b = base + count * ((i + 1) % n);
+    for (int r = 0; r + 1 < count; ++r) c.quad(a + r, b + r, b + r + 1, a + r + 1);
   }
 }
 
@@ -428,11 +476,19 @@ void Painter::drawText(const std::string& s, const Matrix& m, double boxW, doubl
 }
 
 void Painter::fillRect(Rect r, std::uint32_t colour, double alpha, double radius) {
-  fillPath(transformed(view_, roundedRectPath(r.x, r.y, r.w, r.h, radius, radius * lineScale(view_))), colour, alpha, true);
+  if (radius <= 0) {
+    fillAligned(view_.apply(r), colour, alpha);
+    return;
+  }
+  fillPath(transformed(view_, roundedRectPath(r.x, r.y, r.w, r.h, radius, radius * lineScale(view_))), colour, alpha, true, true);
   flush();
 }
 
 void Painter::strokeRect(Rect r, std::uint32_t colour, double alpha, double width, double radius) {
+  if (radius <= 0) {
+    strokeAligned(view_.apply(r), width * lineScale(view_), colour, alpha);
+    return;
+  }
   strokePath(transformed(view_, roundedRectPath(r.x, r.y, r.w, r.h, radius, radius * lineScale(view_))), true,
              width * lineScale(view_), colour, alpha);
   flush();

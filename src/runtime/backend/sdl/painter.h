@@ -58,7 +58,9 @@ class Painter {
   void paintText(const TextField& t, const Matrix& m, double alpha);
   void paintSegments(const Graphics& g, const Matrix& m, double alpha);
   // Pixel-space drawing.
-  void fillPath(const std::vector<Point>& px, std::uint32_t colour, double alpha, bool convex);
+  void fillAligned(Rect px, std::uint32_t colour, double alpha);
+  void strokeAligned(Rect px, double width, std::uint32_t colour, double alpha);
+  void fillPath(const std::vector<Point>& px, std::uint32_t colour, double alpha, bool convex, bool feather);
   void strokePath(const std::vector<Point>& px, bool closed, double width, std::uint32_t colour, double alpha);
   void drawText(const std::string& s, const Matrix& m, double boxW, double boxH, double size,
                 std::uint32_t colour, double alpha, TextField::Align align, bool bold);
