@@ -181,3 +181,15 @@ TEST(WebLinks, OnlyWebAddressesOpen) {
 
 }  // namespace
 }  // namespace shelltest
+
+namespace shelltest {
+namespace {
+
+TEST(Walkthrough, ATestLevelFromTheMenuToItsScore) {
+  ShellRun run;
+  run.playFile("test_level.play");
+  EXPECT_EQ(run.m->timeCounts[3], 300);
+}
+
+}  // namespace
+}  // namespace shelltest

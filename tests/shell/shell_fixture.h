@@ -3,6 +3,7 @@
 // driver for taps.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -95,6 +96,9 @@ struct ShellRun {
 
   driver::Hooks hooks() {
     driver::Hooks h;
+    // The shell is launched already; boot runs it to the menu.
+    h.boot = [](rt::Runtime&) {};
+    h.booted = [](rt::Runtime& r) { return shell::shellOf(r)->frameLabel() == "playPage"; };
     h.shellLabel = [](rt::Runtime& r) { return shell::shellOf(r)->currentLabel(); };
     h.record = [](rt::Runtime& r) { return shell::shellOf(r)->sharedObj; };
     return h;
@@ -104,6 +108,16 @@ struct ShellRun {
     driver::Driver d(runtime, hooks());
     std::ostringstream err;
     EXPECT_TRUE(d.run(script, "steps", err)) << err.str();
+  }
+  // Plays a script file of tests/shell/scripts through the driver.
+  void playFile(const std::string& file) {
+    std::ifstream in(std::string(TB_TEST_DIR) + "/shell/scripts/" + file);
+    ASSERT_TRUE(in) << file;
+    std::stringstream text;
+    text << in.rdbuf();
+    driver::Driver d(runtime, hooks());
+    std::ostringstream err;
+    EXPECT_TRUE(d.run(text.str(), file, err)) << err.str();
   }
   void toMenu() {
     for (int i = 0; i < 60 * 5 && m->frameLabel() != "playPage"; ++i) runtime.advance(rt::Runtime::frameMs());
