@@ -11,21 +11,177 @@ namespace {
 
 using roomtest::Game;
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path);
+std::string walkthrough() {
+  std::ifstream in(std::string(TB_TEST_DIR) + "/level1/walkthrough.play");
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
 }
 
-TEST(Level1, WalkthroughEndsWithSaveScoreAndEscapePage) {
+// The walkthrough up to (not including) the first line that is `marker`.
+std::string upTo(const std::string& marker) {
+  std::string all = walkthrough();
+  auto at = all.find("\n" + marker + "\n");
+  EXPECT_NE(at, std::string::npos) << marker;
+  return all.substr(0, at + 1);
+}
+
+struct Level1 : ::testing::Test {
   Game g;
-  g.start("level1");
-  EXPECT_EQ(g.play(readFile(std::string(TB_TEST_DIR) + "/level1/walkthrough.play"), "walkthrough.play"), "");
+  levels::level1* l = nullptr;
+  void SetUp() override { l = dynamic_cast<levels::level1*>(&g.start("level1")); }
+  void ok(const std::string& script) { ASSERT_EQ(g.play(script), ""); }
+};
+
+TEST_F(Level1, WalkthroughEndsWithSaveScoreAndEscapePage) {
+  ASSERT_EQ(g.play(walkthrough(), "walkthrough.play"), "");
   EXPECT_EQ(g.host->calls, (std::vector<std::string>{"interAdFun", "incFunc", "scoreFunc1", "options hidden", "escapepage"}));
   EXPECT_GT(g.host->counts[1], 0);
   EXPECT_EQ(g.host->scores[1], 5000000 / g.host->counts[1]);
   EXPECT_FALSE(g.host->ophide);
+}
+
+TEST_F(Level1, TheHubStartsOneCounterHoweverOftenItIsEntered) {
+  int first = g.host->handles[1];
+  EXPECT_GT(first, 0);
+  ok("tap back_btn\nexpect view bg2\ntap back_btn\nexpect view bg1\ntap back_btn\ntap back_btn\nwait 3000\n");
+  EXPECT_EQ(g.host->handles[1], first);
+  EXPECT_EQ(g.host->counts[1], 3);
+  EXPECT_TRUE(l->begin);
+}
+
+TEST_F(Level1, BackFromEveryViewLeadsToItsParent) {
+  struct Case { const char* view; const char* parent; } cases[] = {
+      {"bg1", "bg2"},    {"bg2", "bg1"},     {"page1", "bg1"},   {"page2", "bg1"},
+      {"page5", "bg1"},  {"page3", "bg2"},   {"page4", "bg2"},   {"page6", "bg2"},
+      {"bg3", "bg1"},    {"self_bg", "bg3"}, {"table_bg", "bg3"},
+  };
+  for (const auto& c : cases) {
+    l->gotoAndStop(c.view);
+    EXPECT_EQ(g.play(std::string("expect view ") + c.view + "\nexpect visible back_btn yes\ntap back_btn\nexpect view " +
+                     c.parent + "\n"),
+              "")
+        << c.view;
+  }
+}
+
+TEST_F(Level1, AWrongItemOnATargetStaysHeldAndTheRuleNeedsItsView) {
+  ok(upTo("# The key opens the room door."));
+  // Item 5 on the door seen from the hub does nothing; nor does item 3 on the door close up.
+  ok("tap obj5\ntap door\nexpect flag h1 no\nexpect frame roomDoor_mc 1\n");
+  EXPECT_EQ(l->dummy, 5);
+  EXPECT_DOUBLE_EQ(l->bar.itemClip(5)->alpha, 0.4);
+}
+
+TEST_F(Level1, TheDoorRuleAppliesOnlyInItsViewAndWithoutAPanel) {
+  ok(upTo("# The key opens the room door."));
+  ok("tap back_btn\ntap object3\ntap back_btn\ntap hit3\ntap obj3\ntap obj5\nexpect visible panel_stop_mc yes\n");
+  // The open panel covers the door; a press that reached it anyway is refused by the guard.
+  rt::Event press;
+  press.currentTarget = press.target = l->find("roomDoor_mc/door");
+  l->hitfunction(press);
+  EXPECT_FALSE(l->h[1]);
+  EXPECT_EQ(l->dummy, 5);
+  ok("tap close3\ntap obj3\ntap close3\n");
+  EXPECT_EQ(l->dummy, 3);
+  EXPECT_DOUBLE_EQ(l->bar.itemClip(5)->alpha, 1);
+  ok("tap door\nexpect flag h1 no\nexpect frame roomDoor_mc 1\n"  // item 3 is held: nothing
+     "tap obj5\ntap door\nexpect flag h1 yes\nexpect visible obj5 no\n");
+  EXPECT_FALSE(l->dummy.has_value());
+  EXPECT_EQ(g.host->calls, std::vector<std::string>{"interAdFun"});
+}
+
+TEST_F(Level1, ScrewsComeOutOnlyAfterPanelTwoWasOpened) {
+  ok("tap back_btn\nexpect view bg2\ntap corner2\nwait 1100\nexpect visible corner2 yes\nexpect flag v2 no\n");
+  EXPECT_EQ(l->str1, 2);
+  EXPECT_EQ(l->count1, 0);
+  ok("tap back_btn\ntap hit1\ntap object1\ntap obj1\ntap close1\ntap back_btn\ntap hit2\ntap draw_mc\n"
+     "tap object2\ntap obj2\ntap close2\ntap back_btn\ntap back_btn\n");
+  ok("expect view bg2\ntap corner2\nexpect visible stop_action_mc yes\nwait 1100\n"
+     "expect visible stop_action_mc no\nexpect visible corner2 no\nexpect flag v2 yes\n");
+  EXPECT_EQ(l->count1, 1);
+  // Leaving and coming back keeps the screw out; the slab goes with the fourth.
+  ok("tap back_btn\ntap back_btn\nexpect visible corner2 no\n"
+     "tap corner1\nwait 1100\ntap corner3\nwait 1100\ntap corner4\nwait 1100\nexpect visible slade no\n"
+     "tap back_btn\ntap back_btn\nexpect visible slade no\ntap kit1\nexpect view page3\n");
+  EXPECT_EQ(l->count1, 4);
+}
+
+TEST_F(Level1, PanelsKeepTheirContentAcrossClosingAndViews) {
+  ok(upTo("tap m_box"));
+  ok("tap m_box\nexpect frame panel4/box 2\ntap close4\nexpect frame obj6 2\ntap back_btn\ntap back_btn\n"
+     "tap obj6\nexpect frame panel4/box 2\ntap m_box2\nwait 400\nexpect frame item7_mc 18\ntap object7\n"
+     "tap close4\nexpect visible obj6 no\nexpect frame obj6 3\n");
+}
+
+TEST_F(Level1, TheSecondLanternSetsTheItemPictureOnlyOnceItHasPlayed) {
+  ok(upTo("tap obj7"));
+  ok("tap close3\nexpect frame obj3 1\ntap obj3\ntap obj7\ntap lanther1\nwait 1200\ntap close3\nexpect frame obj3 2\n"
+     "tap obj3\ntap object8\nexpect visible obj3 no\ntap close3\nexpect visible obj3 no\n");
+}
+
+TEST_F(Level1, ADoorStepPendingWhenItsViewIsLeftStillFinishesTheLevelsPart) {
+  ok(upTo("wait 500"));
+  ok("expect visible back_btn no\n");
+  l->goView("bg1");  // some control leaves the view while the door is opening
+  ok("wait 500\nexpect flag a8 yes\nexpect visible back_btn yes\n"
+     "tap hit3\nexpect frame roomDoor_mc 4\nexpect visible door_mc yes\n");
+}
+
+// ---- the exit dial ------------------------------------------------------------
+
+const char* kDown = "press dragPoint_mc 0 -30\nmove dragPoint_mc -42 -42\nmove dragPoint_mc -60 0\n"
+                    "move dragPoint_mc -42 42\nmove dragPoint_mc 0 60\nrelease\n";
+const char* kDownRight = "press dragPoint_mc 0 -30\nmove dragPoint_mc 42 -42\nmove dragPoint_mc 60 0\n"
+                         "move dragPoint_mc 42 42\nmove dragPoint_mc 0 60\nrelease\n";
+const char* kTop = "press dragPoint_mc 0 -30\nrelease\n";
+
+struct Dial : Level1 {
+  levels::ExitDial* dial() { return l->child<levels::ExitDial>("exitDial_mc"); }
+};
+
+TEST_F(Dial, ASecondDragMissingTheZoneStartsOverAndTurnsThePointerBack) {
+  l->gotoAndStop("page6");
+  ok(kDown);
+  EXPECT_EQ(dial()->moves(), 1);
+  ok(kDown);  // down the left side: no zone
+  EXPECT_EQ(dial()->moves(), 0);
+  EXPECT_EQ(dial()->child<rt::DisplayObject>("dragPoint_mc")->rotation(), -90);
+  ok("wait 500\n");
+  EXPECT_NEAR(dial()->child<rt::DisplayObject>("rotator_mc")->rotation(), -90, 0.5);
+  ok(kDown);
+  ok(kDownRight);
+  ok(kTop);
+  EXPECT_EQ(dial()->moves(), 3);
+}
+
+TEST_F(Dial, WithoutTheLanternLitThreeDragsCountButOpenNothingAndTheNextStartsOver) {
+  l->gotoAndStop("page6");
+  ok(std::string(kDown) + kDownRight + kTop + "wait 500\nexpect view page6\nexpect frame exitDial_mc 1\n");
+  EXPECT_EQ(dial()->moves(), 3);
+  ok(kDown);
+  EXPECT_EQ(dial()->moves(), 0);
+}
+
+TEST_F(Dial, TheCountDoesNotOutliveTheViewNorItsReleaseListener) {
+  l->gotoAndStop("page6");
+  ok(kDown);
+  EXPECT_TRUE(g.runtime.stage().hasListeners(rt::EventType::MouseUp));
+  ok("tap back_btn\nexpect view bg2\n");
+  EXPECT_FALSE(g.runtime.stage().hasListeners(rt::EventType::MouseUp));
+  ok("tap kit3\ntap back_btn\ntap kit3\nexpect view page6\n");
+  EXPECT_EQ(dial()->moves(), 0);
+  ok(kDownRight);
+  EXPECT_EQ(dial()->moves(), 1);
+}
+
+TEST_F(Dial, OpensWithTheLanternLitAndEndsTheLevel) {
+  l->h[4] = true;
+  l->gotoAndStop("page6");
+  ok(std::string(kDown) + kDownRight + kTop + "wait 400\nexpect view endpage\nexpect visible back_btn no\n");
+  EXPECT_EQ(g.host->calls, (std::vector<std::string>{"incFunc", "scoreFunc1", "options hidden"}));
+  ok("wait 500\n");
+  EXPECT_EQ(g.host->calls.back(), "escapepage");
 }
 
 }  // namespace
