@@ -7,6 +7,7 @@
 #include <string>
 
 #include "playscript/hooks.h"
+#include "runtime/backend/sdl/offscreen.h"
 #include "runtime/services/file_record_store.h"
 #include "shell/launch.h"
 #include "shell/mainclass.h"
@@ -47,6 +48,7 @@ Hooks gameHooks(rt::Runtime&) {
     *folder = std::make_unique<SaveFolder>();
     r.services.records = std::make_unique<rt::FileRecordStore>((*folder)->path);
     r.services.downloads = std::make_unique<rt::ScriptedDownloader>();
+    if (!r.shot) r.shot = rt::sdl::offscreenShot(r.contentDir);  // `shot FILE.png` draws off screen
     shell::registerShell(r);
     shell::launch(r, scriptedSettings());
   };
