@@ -7,6 +7,7 @@
 #include "runtime/backend/sdl/ads.h"
 #include "runtime/backend/sdl/app.h"
 #include "runtime/backend/sdl/painter.h"
+#include "runtime/backend/sdl/pointer_router.h"
 #include "runtime/backend/sdl/sdl_handles.h"
 #include "runtime/backend/sdl/tilt.h"
 
@@ -64,7 +65,8 @@ class Loop {
  public:
   Loop(Runtime& rt, SDL_Window* window, SDL_Renderer* renderer)
       : rt_(rt), window_(window), renderer_(renderer), painter_(renderer, rt.contentDir),
-        app_(dynamic_cast<SdlApp*>(rt.services.app.get())), ads_(dynamic_cast<SimulatedAds*>(rt.services.ads.get())) {}
+        app_(dynamic_cast<SdlApp*>(rt.services.app.get())), ads_(dynamic_cast<SimulatedAds*>(rt.services.ads.get())),
+        pointer_(rt.input, ads_) {}
 
   void run() {
     rt_.draw = [this](Stage& stage) { present(stage); };
@@ -126,35 +128,13 @@ class Loop {
   void setActive(bool on) {
     if (on == active_) return;
     active_ = on;
-    if (on) rt_.input.activate();
-    else rt_.input.deactivate();
-  }
-
-  // A press goes to the ad layer or to the game as a whole, from its start to its release.
-  void down(Point p) {
-    if (ads_ && ads_->takesPointer(p)) {
-      pressOnAd_ = true;
-      ads_->pointerDown(p);
-      return;
+    if (on) {
+      rt_.input.activate();
+    } else {
+      pointer_.focusLost();
+      finger_.reset();
+      rt_.input.deactivate();
     }
-    pressOnAd_ = false;
-    pressInGame_ = true;
-    rt_.input.pointerDown(p);
-  }
-  void move(Point p) {
-    if (pressOnAd_) return;
-    if (!pressInGame_ && ads_ && ads_->shown()) return;
-    rt_.input.pointerMove(p);
-  }
-  void up(Point p) {
-    if (pressOnAd_) {
-      pressOnAd_ = false;
-      ads_->pointerUp(p);
-      return;
-    }
-    if (!pressInGame_) return;
-    pressInGame_ = false;
-    rt_.input.pointerUp(p);
   }
 
   void key(const SDL_KeyboardEvent& k, bool isDown) {
@@ -197,27 +177,27 @@ class Loop {
         key(e.key, e.type == SDL_KEYDOWN);
         break;
       case SDL_MOUSEBUTTONDOWN:
-        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) down(toStage(e.button.x, e.button.y));
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) pointer_.down(toStage(e.button.x, e.button.y));
         break;
       case SDL_MOUSEMOTION:
-        if (e.motion.which != SDL_TOUCH_MOUSEID) move(toStage(e.motion.x, e.motion.y));
+        if (e.motion.which != SDL_TOUCH_MOUSEID) pointer_.move(toStage(e.motion.x, e.motion.y));
         break;
       case SDL_MOUSEBUTTONUP:
-        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) up(toStage(e.button.x, e.button.y));
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) pointer_.up(toStage(e.button.x, e.button.y));
         break;
       case SDL_FINGERDOWN:  // the first finger down is the pointer until it lifts
         if (!finger_) {
           finger_ = e.tfinger.fingerId;
-          down({e.tfinger.x * kStageWidth, e.tfinger.y * kStageHeight});
+          pointer_.down({e.tfinger.x * kStageWidth, e.tfinger.y * kStageHeight});
         }
         break;
       case SDL_FINGERMOTION:
-        if (finger_ == e.tfinger.fingerId) move({e.tfinger.x * kStageWidth, e.tfinger.y * kStageHeight});
+        if (finger_ == e.tfinger.fingerId) pointer_.move({e.tfinger.x * kStageWidth, e.tfinger.y * kStageHeight});
         break;
       case SDL_FINGERUP:
         if (finger_ == e.tfinger.fingerId) {
           finger_.reset();
-          up({e.tfinger.x * kStageWidth, e.tfinger.y * kStageHeight});
+          pointer_.up({e.tfinger.x * kStageWidth, e.tfinger.y * kStageHeight});
         }
         break;
       case SDL_SENSORUPDATE:
@@ -234,11 +214,11 @@ class Loop {
   Painter painter_;
   SdlApp* app_;
   SimulatedAds* ads_;
+  PointerRouter pointer_;
   DesktopTilt tilt_;
   Accelerometer accel_;
   std::optional<SDL_FingerID> finger_;
   bool quit_ = false, active_ = true, fullScreenDone_ = false;
-  bool pressOnAd_ = false, pressInGame_ = false;
 };
 
 }  // namespace
