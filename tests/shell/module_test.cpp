@@ -84,8 +84,10 @@ TEST(Modules, TheRightModuleLoadsAndCountsItsLevel) {
   LevelServer server;
   ShellRun run({}, serverSettings(server.address()));
   run.toMenu();
+  rt::Clip* before = run.m->bgClip();
   startAndAwait(run, 12);
   ASSERT_NE(run.m->runningModule(), nullptr);
+  EXPECT_EQ(run.m->bgClip(), before);  // a module is not the built-in level
   run.play("expect visible loader_mc no\nexpect visible ophide no\nwait 3000\n");
   EXPECT_EQ(run.m->timeCounts[12], 3);
   EXPECT_EQ(run.m->timeCounts[1], 0);

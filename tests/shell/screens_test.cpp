@@ -30,6 +30,14 @@ TEST(ShellStart, SlowLoadWaitsForBothPercentages) {
   EXPECT_EQ(run.m->frameLabel(), "playPage");
 }
 
+TEST(ShellStart, NothingToLoadCountsAsLoaded) {
+  ShellRun run;
+  run.appService().loaded = 0;
+  run.appService().total = 0;
+  run.runtime.advance(100 * rt::Runtime::frameMs() + 1020);
+  EXPECT_EQ(run.m->frameLabel(), "playPage");
+}
+
 TEST(ShellStart, RecordIsReadKeyByKey) {
   ShellRun run({{"selectCnt", 3.0}, {"gameScore2", std::int64_t{777}}, {"timeCount2", std::int64_t{41}},
                 {"timeCount5", rt::Value{}}, {"gameScore6", std::string("junk")}});
