@@ -233,13 +233,16 @@ int runWindow(Runtime& runtime, const WindowOptions& options) {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  if (kPhone) SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
   Subsystem video(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   if (!video.ok()) {
     std::fprintf(stderr, "window: cannot start video: %s\n", SDL_GetError());
     return 1;
   }
   bool full = options.fullScreen.value_or(kPhone);
-  Uint32 flags = SDL_WINDOW_RESIZABLE | (full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  // Drawing is in the renderer's pixels and pointer mapping in window units, so high-density
+  // screens get sharp text and shapes without changing where a press lands.
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   WindowPtr window(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     options.width, options.height, flags));
   if (!window) {

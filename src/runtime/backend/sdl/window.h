@@ -15,6 +15,9 @@ struct WindowOptions {
   std::optional<bool> fullScreen;
 };
 
+// Keys: Escape (and a phone's back key) is the back key; the arrow keys tilt the accelerometer
+// by one g (left -x, right +x, up -y, down +y) while held; S shakes it. Other keys reach the
+// game as plain key presses.
 // Runs until the app asks to exit or the window is closed. Returns 0, or 1 when no window could
 // be opened (the reason written to stderr).
 int runWindow(Runtime& runtime, const WindowOptions& options = {});
