@@ -122,7 +122,7 @@ void RoomLevel::setup() {
   for (const auto& p : panels)
     if (auto* panel = find(p.panel))
       if (auto* c = panel->as<rt::Container>())
-        if (auto* close = c->findDescendant(p.close)) wire(*close, "closePanel");
+        if (auto* close = c->findDescendant(p.close.button)) wire(*close, "closePanel");
   if (onSetup) onSetup();
 }
 
@@ -216,7 +216,10 @@ void RoomLevel::use(rt::Event& e) {
     if (!r.view.empty() && currentLabel() != r.view) continue;
     if (targetName != r.target) continue;
     if (r.noPanelGuard && panelBlocked()) continue;
+    if (!r.guard.empty() && !isSet(r.guard)) continue;
+    if (!r.once.empty() && isSet(r.once)) continue;
     auto keep = self();
+    if (!r.once.empty()) flags.set(r.once, true);
     flags.set(params_.ruleDoneFamily + std::to_string(r.m), true);
     if (r.m >= 1 && static_cast<std::size_t>(r.m) < ruleItems.size()) removeItem(ruleItems[static_cast<std::size_t>(r.m)]);
     for (const auto& fx : r.effects) applyEffect(fx);
@@ -273,20 +276,20 @@ void RoomLevel::closePanel(rt::Event& e) {
   if (!e.currentTarget) return;
   for (std::size_t i = 0; i < panels.size(); ++i) {
     const auto& p = panels[i];
-    if (p.close != e.currentTarget->name) continue;
+    if (p.close.button != e.currentTarget->name) continue;
     auto* panel = find(p.panel);
     if (!panel) return;
     if (auto* h = host()) h->setOphideVisible(false);
     panelOpen = false;
     auto* item = bar.itemClip(panelItems[i + 1]);
-    if (item && !isSet(p.consumedFlag)) {
+    if (item && !isSet(p.close.consumedFlag)) {
       item->visible = true;
       item->scaleX = item->scaleY = 1;
       item->alpha = 1;
     }
-    if (p.pictureSync && item)
+    if (p.close.pictureSync && item)
       if (auto* c = panel->as<rt::Container>())
-        if (auto frame = p.pictureSync(*c))
+        if (auto frame = p.close.pictureSync(*c))
           if (auto* pic = item->as<rt::Clip>()) pic->gotoAndStop(*frame);
     moveTo(*panel, params_.closedPos, params_.panelSlideSeconds);
     setControl(params_.panelBlocker, false);

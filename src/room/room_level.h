@@ -87,15 +87,23 @@ struct UseRule {
   bool noPanelGuard = false;
   std::vector<Effect> effects{};
   bool interstitial = false;
+  std::string guard{};        // a flag that must hold ("!f": must not); empty: none
+  std::string once{};         // a one-shot flag: set when applied, and the rule is skipped once set
 };
 
-struct PanelDef {
-  std::string panel{};        // persistent child of the level
-  std::string close{};        // its close button, a child of the panel
+// A panel's close button with its close rule.
+struct PanelCloseButton {
+  std::string button{};       // the button, a descendant of the panel
   std::string consumedFlag{}; // the item is not shown again once this holds
-  std::string sideFlag{};     // set on every opening; empty: none
   // The item picture's frame from the panel's content on closing; nullopt: keep it.
   std::function<std::optional<int>(rt::Container& panel)> pictureSync{};
+};
+
+// The close-up panel of one item (panel k shows item panelItems[k]).
+struct ExaminePanel {
+  std::string panel{};        // persistent child of the level
+  std::string sideFlag{};     // set on every opening; empty: none
+  PanelCloseButton close{};
 };
 
 enum class PickupOrder { CompactThenStore, StoreThenCompact };
@@ -189,8 +197,8 @@ class RoomLevel : public rt::Clip {
   void addView(ViewDef v);
   std::vector<Cleanup> cleanups{};
   std::vector<UseRule> rules{};      // tested in this order
-  std::vector<PanelDef> panels{};    // panel k is panels[k-1]
-  std::function<void()> onSetup;   // level-specific once-only set-up, if any
+  std::vector<ExaminePanel> panels{};  // panel k is panels[k-1]
+  std::function<void()> onSetup{};   // level-specific once-only set-up, if any
 
  private:
   void enterView(const ViewDef& v);

@@ -98,16 +98,15 @@ level1::level1() : RoomLevel(level1Params()) {
     };
   };
   panels = {
-      {"panel1", "close1", "n2", "a1", nullptr},
-      {"panel2", "close2", "n5", "a5", nullptr},
-      {"panel3", "close3", "n8", "",
-       [this](rt::Container& panel) -> std::optional<int> {
+      {"panel1", "a1", {"close1", "n2", nullptr}},
+      {"panel2", "a5", {"close2", "n5", nullptr}},
+      {"panel3", "", {"close3", "n8", [this](rt::Container& panel) -> std::optional<int> {
          std::optional<int> frame;
          if (auto* la = dynamic_cast<rt::Clip*>(panel.findDescendant("la")); la && la->currentFrame() == 1) frame = 1;
          if (a[10]) frame = 2;
          return frame;
-       }},
-      {"panel4", "close4", "n7", "", innerFrame("box")},
+       }}},
+      {"panel4", "", {"close4", "n7", innerFrame("box")}},
   };
 }
 
