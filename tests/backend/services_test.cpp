@@ -179,7 +179,21 @@ TEST(MixerSound, NoAudioDeviceMeansSilence) {
   ::unsetenv("SDL_AUDIODRIVER");
   EXPECT_TRUE(sound.silent());
   sound.playMusic("sound/music.ogg", 2147483647);
+  EXPECT_FALSE(sound.playing());
   sound.stopAll();
+}
+
+TEST(MixerSound, TheShippedMusicPlaysAndStops) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);  // a device that plays to nowhere
+  rt::sdl::MixerSound sound(TB_CONTENT_DIR);
+  ::unsetenv("SDL_AUDIODRIVER");
+  if (sound.silent()) GTEST_SKIP() << "no dummy audio driver in this SDL";
+  sound.playMusic("music.ogg", 2147483647);  // found under the sound folder too
+  EXPECT_TRUE(sound.playing());
+  sound.stopAll();
+  EXPECT_FALSE(sound.playing());
+  sound.playMusic("sound/no-such-track.ogg", 0);
+  EXPECT_FALSE(sound.playing());
 }
 
 }  // namespace

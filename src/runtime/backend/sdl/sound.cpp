@@ -19,8 +19,9 @@ struct MixerSound::Impl {
     std::filesystem::path p(file);
     if (p.is_absolute()) return p;
     std::error_code ec;
-    if (std::filesystem::exists(contentDir / p, ec)) return contentDir / p;
-    return contentDir / "sound" / p;
+    if (!std::filesystem::exists(contentDir / p, ec) && std::filesystem::exists(contentDir / "sound" / p, ec))
+      return contentDir / "sound" / p;
+    return contentDir / p;
   }
 };
 
@@ -53,6 +54,8 @@ MixerSound::~MixerSound() {
 }
 
 bool MixerSound::silent() const { return !impl_->open; }
+
+bool MixerSound::playing() const { return impl_->open && Mix_PlayingMusic() != 0; }
 
 void MixerSound::playMusic(const std::string& file, int loops) {
   if (!impl_->open) return;

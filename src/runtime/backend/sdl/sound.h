@@ -21,6 +21,8 @@ class MixerSound : public Sound {
   void stopAll() override;
   // No audio device could be opened: every call does nothing.
   bool silent() const;
+  // Music is playing now.
+  bool playing() const;
 
  private:
   struct Impl;
