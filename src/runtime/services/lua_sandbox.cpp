@@ -1,0 +1,943 @@
+#include "runtime/services/lua_sandbox.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "runtime/display/clip.h"
+#include "runtime/runtime.h"
+
+namespace rt {
+
+namespace {
+
+constexpr const char* kHandleName = "rt.object";
+constexpr int kHookEvery = 1000;  // instructions between two looks at the budget
+constexpr lua_Integer kMaxLoop = 10'000'000;  // elements a library function may walk in C
+constexpr double kMaxPatternSteps = 1e8;
+
+// What a script holds for a display object: a weak reference, so a handle never keeps an
+// object alive and a handle of a freed object is inert.
+struct Handle {
+  std::weak_ptr<DisplayObject> target;
+};
+
+const char* const kEventNames[] = {"down", "up", "click", "over", "out", "move", nullptr};
+constexpr EventType kEventTypes[] = {EventType::MouseDown, EventType::MouseUp,  EventType::Click,
+                                     EventType::MouseOver, EventType::MouseOut, EventType::MouseMove};
+
+enum class Prop { None, X, Y, Alpha, Rotation, ScaleX, ScaleY, Visible, Text, Name };
+
+Prop propOf(const char* key) {
+  struct Entry { const char* name; Prop prop; };
+  static constexpr Entry kProps[] = {{"x", Prop::X},           {"y", Prop::Y},           {"alpha", Prop::Alpha},
+                                     {"rotation", Prop::Rotation}, {"scaleX", Prop::ScaleX}, {"scaleY", Prop::ScaleY},
+                                     {"visible", Prop::Visible}, {"text", Prop::Text},   {"name", Prop::Name}};
+  for (const auto& e : kProps)
+    if (std::strcmp(e.name, key) == 0) return e.prop;
+  return Prop::None;
+}
+
+bool isNumberProp(Prop p) {
+  return p == Prop::X || p == Prop::Y || p == Prop::Alpha || p == Prop::Rotation || p == Prop::ScaleX || p == Prop::ScaleY;
+}
+
+std::string oneLine(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c == '\n' || c == '\r') c = ' ';
+  return out;
+}
+
+}  // namespace
+
+struct LuaSandbox::CallArgs {
+  int ref;
+  const std::weak_ptr<DisplayObject>* target;
+  const Point* at;
+};
+
+// The functions Lua calls. Each one that can raise (argument checks, pushes that allocate)
+// does so only while no C++ object with a destructor lives in its frame; the C++ work sits in
+// noexcept members of LuaSandbox whose temporaries are gone before control returns here.
+struct LuaGlue {
+  // A Lua function kept in the registry for as long as the game holds a callback of it.
+  struct Ref {
+    std::weak_ptr<LuaSandbox> sandbox;
+    int ref;
+    Ref(std::weak_ptr<LuaSandbox> s, int r) : sandbox(std::move(s)), ref(r) {}
+    Ref(const Ref&) = delete;
+    Ref& operator=(const Ref&) = delete;
+    ~Ref() {
+      // luaL_unref only stores into slots that exist already: it never allocates or raises.
+      if (auto s = sandbox.lock(); s && s->state_ && !s->closing_) luaL_unref(s->state_.get(), LUA_REGISTRYINDEX, ref);
+    }
+  };
+
+  static LuaSandbox& of(lua_State* L) { return **static_cast<LuaSandbox**>(lua_getextraspace(L)); }
+
+  static Handle& check(lua_State* L, int idx) { return *static_cast<Handle*>(luaL_checkudata(L, idx, kHandleName)); }
+
+  // Pushes a handle that refers to nothing yet. Raises only before the weak_ptr in it holds
+  // anything, and before the metatable (with its __gc) is attached.
+  static Handle& pushEmpty(lua_State* L) {
+    void* mem = lua_newuserdatauv(L, sizeof(Handle), 0);
+    Handle* h = std::construct_at(static_cast<Handle*>(mem));
+    lua_rawgeti(L, LUA_REGISTRYINDEX, of(L).handleMeta_);
+    lua_setmetatable(L, -2);
+    return *h;
+  }
+
+  static int panic(lua_State* L) {
+    const char* msg = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "unprotected error";
+    std::fprintf(stderr, "module script: unprotected error: %s\n", msg);
+    std::abort();
+  }
+
+  static void countHook(lua_State* L, lua_Debug*) {
+    LuaSandbox& s = of(L);
+    s.budget_ -= kHookEvery;
+    if (s.budget_ <= 0) {
+      s.abort_ = LuaSandbox::Abort::Time;
+      luaL_error(L, "ran too long");
+    }
+  }
+
+  // ---- base functions ---------------------------------------------------------------------
+
+  static int print(lua_State* L) {
+    int n = lua_gettop(L);
+    luaL_Buffer b;
+    luaL_buffinit(L, &b);
+    for (int i = 1; i <= n; ++i) {
+      if (i > 1) luaL_addchar(&b, '\t');
+      luaL_tolstring(L, i, nullptr);
+      luaL_addvalue(&b);
+    }
+    luaL_pushresult(&b);
+    std::size_t len = 0;
+    const char* text = lua_tolstring(L, -1, &len);
+    of(L).printLine(text, len);
+    return 0;
+  }
+
+  // pcall and xpcall that let a script catch its own errors but never the end of its budget
+  // or of its memory: those go on up to the game.
+  static int finishCatch(lua_State* L, int status, int extra) {
+    LuaSandbox& s = of(L);
+    if (status == LUA_ERRMEM) s.abort_ = LuaSandbox::Abort::Memory;
+    if (s.abort_ != LuaSandbox::Abort::None) return lua_error(L);
+    if (status != LUA_OK) {
+      lua_pushboolean(L, 0);
+      lua_insert(L, -2);
+      return 2;
+    }
+    return lua_gettop(L) - extra;
+  }
+
+  static int pcall(lua_State* L) {
+    luaL_checkany(L, 1);
+    lua_pushboolean(L, 1);
+    lua_insert(L, 1);
+    int status = lua_pcall(L, lua_gettop(L) - 2, LUA_MULTRET, 0);
+    return finishCatch(L, status, 0);
+  }
+
+  // A script's error handler runs with the hook off when the error is the hook's own stop, so
+  // then it is passed over and the error goes on as it is.
+  static int guardedHandler(lua_State* L) {
+    if (of(L).abort_ != LuaSandbox::Abort::None) return 1;
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, 1);
+    return 1;
+  }
+
+  static int xpcall(lua_State* L) {
+    int n = lua_gettop(L);
+    luaL_checktype(L, 2, LUA_TFUNCTION);
+    lua_pushvalue(L, 2);
+    lua_pushcclosure(L, guardedHandler, 1);
+    lua_replace(L, 2);
+    lua_pushboolean(L, 1);
+    lua_pushvalue(L, 1);
+    lua_rotate(L, 3, 2);  // f, handler, true, f, args...
+    int status = lua_pcall(L, n - 2, LUA_MULTRET, 2);
+    return finishCatch(L, status, 2);
+  }
+
+  // ---- library functions whose work the instruction budget cannot see ----------------------
+  // Finalisers run with the hook off, and a few library functions loop in C for as long as a
+  // script asks. These wrappers refuse what could hang the game, then call the original (the
+  // closure's upvalue).
+
+  static int callOriginal(lua_State* L) {
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+  }
+
+  static int setmetatable(lua_State* L) {
+    if (lua_type(L, 2) == LUA_TTABLE) {
+      lua_pushliteral(L, "__gc");
+      if (lua_rawget(L, 2) != LUA_TNIL) return luaL_error(L, "modules may not set finalisers (__gc)");
+      lua_pop(L, 1);
+    }
+    return callOriginal(L);
+  }
+
+  // Lua patterns backtrack: matching costs up to (length + 1) ^ (quantifiers + 1) steps.
+  static int pattern(lua_State* L) {
+    std::size_t n = 0, len = 0;
+    luaL_checklstring(L, 1, &n);
+    const char* p = luaL_checklstring(L, 2, &len);
+    bool plain = lua_gettop(L) >= 4 && lua_toboolean(L, 4) && lua_tointeger(L, lua_upvalueindex(2)) == 1;
+    if (!plain) {
+      int quantifiers = 0, optional = 0;
+      for (std::size_t i = 0; i < len; ++i) {
+        char c = p[i];
+        if (c == '%') ++i;
+        else if (c == '*' || c == '+' || c == '-') ++quantifiers;
+        else if (c == '?') ++optional;
+      }
+      double cost = std::pow(static_cast<double>(n) + 1, quantifiers + 1) * std::pow(2.0, optional);
+      if (cost > kMaxPatternSteps) return luaL_error(L, "pattern too costly for a subject of %d bytes", static_cast<int>(n));
+    }
+    return callOriginal(L);
+  }
+
+  static int rep(lua_State* L) {
+    std::size_t len = 0, sepLen = 0;
+    luaL_checklstring(L, 1, &len);
+    luaL_checkinteger(L, 2);
+    luaL_optlstring(L, 3, "", &sepLen);
+    if (len == 0 && sepLen == 0) {
+      lua_pushliteral(L, "");
+      return 1;
+    }
+    return callOriginal(L);
+  }
+
+  // table.insert and table.remove shift every element up to the length, which __len may claim.
+  static int tableLength(lua_State* L) {
+    if (lua_type(L, 1) == LUA_TTABLE && luaL_getmetafield(L, 1, "__len") != LUA_TNIL) {
+      lua_pop(L, 1);
+      lua_Integer n = luaL_len(L, 1);
+      if (n > kMaxLoop || n < -kMaxLoop) return luaL_error(L, "table length too large");
+    }
+    return callOriginal(L);
+  }
+
+  static int move(lua_State* L) {
+    lua_Integer from = luaL_checkinteger(L, 2), to = luaL_checkinteger(L, 3);
+    if (to >= from && (from < 0 ? to > kMaxLoop + from : to - from > kMaxLoop)) return luaL_error(L, "too many elements to move");
+    return callOriginal(L);
+  }
+
+  static void wrap(lua_State* L, int table, const char* name, lua_CFunction guard, int extra = -1) {
+    lua_getfield(L, table, name);
+    int n = 1;
+    if (extra >= 0) {
+      lua_pushinteger(L, extra);
+      ++n;
+    }
+    lua_pushcclosure(L, guard, n);
+    lua_setfield(L, table, name);
+  }
+
+  // ---- timers -----------------------------------------------------------------------------
+
+  static int addTimer(lua_State* L, bool repeat) {
+    double ms = luaL_checknumber(L, 1);
+    luaL_checktype(L, 2, LUA_TFUNCTION);
+    luaL_argcheck(L, std::isfinite(ms) && ms >= 0, 1, "expected a delay of 0 ms or more");
+    lua_pushvalue(L, 2);
+    int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    int id = of(L).startTimer(ref, ms, repeat);
+    if (id == 0) lua_pushnil(L);
+    else lua_pushinteger(L, id);
+    return 1;
+  }
+  static int setTimeout(lua_State* L) { return addTimer(L, false); }
+  static int setInterval(lua_State* L) { return addTimer(L, true); }
+  static int clearTimer(lua_State* L) {
+    int isInt = 0;
+    lua_Integer id = lua_tointegerx(L, 1, &isInt);
+    if (isInt) of(L).clearTimer(id);
+    return 0;
+  }
+
+  static int shellCall(lua_State* L) {
+    lua_Integer index = lua_tointeger(L, lua_upvalueindex(1));
+    if (index >= 0) of(L).callShell(static_cast<std::size_t>(index));
+    return 0;
+  }
+
+  // ---- handles ----------------------------------------------------------------------------
+
+  static int gc(lua_State* L) {
+    // A finaliser may bring the userdata back to the script; leave it an empty, inert handle.
+    Handle* h = static_cast<Handle*>(lua_touserdata(L, 1));
+    std::destroy_at(h);
+    std::construct_at(h);
+    return 0;
+  }
+
+  static int eq(lua_State* L) {
+    auto* a = static_cast<Handle*>(luaL_testudata(L, 1, kHandleName));
+    auto* b = static_cast<Handle*>(luaL_testudata(L, 2, kHandleName));
+    lua_pushboolean(L, a && b && !a->target.owner_before(b->target) && !b->target.owner_before(a->target));
+    return 1;
+  }
+
+  static int index(lua_State* L) {
+    Handle& h = check(L, 1);
+    if (lua_type(L, 2) != LUA_TSTRING) return 0;
+    lua_pushvalue(L, 2);
+    if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL) return 1;  // a method
+    lua_pop(L, 1);
+    Prop p = propOf(lua_tostring(L, 2));
+    if (isNumberProp(p)) {
+      double v = 0;
+      if (of(L).readNumber(h.target, static_cast<int>(p), v)) lua_pushnumber(L, v);
+      else lua_pushnil(L);
+      return 1;
+    }
+    if (p == Prop::Visible) {
+      int v = of(L).readVisible(h.target);
+      if (v < 0) lua_pushnil(L);
+      else lua_pushboolean(L, v);
+      return 1;
+    }
+    if (p == Prop::Text || p == Prop::Name) {
+      if (of(L).pushString(L, h.target, static_cast<int>(p)) != LUA_OK) return lua_error(L);
+      return 1;
+    }
+    return 0;
+  }
+
+  static int newIndex(lua_State* L) {
+    Handle& h = check(L, 1);
+    const char* key = luaL_checkstring(L, 2);
+    Prop p = propOf(key);
+    if (isNumberProp(p)) {
+      double v = luaL_checknumber(L, 3);
+      luaL_argcheck(L, std::isfinite(v), 3, "expected a finite number");
+      of(L).writeNumber(h.target, static_cast<int>(p), v);
+      return 0;
+    }
+    if (p == Prop::Visible) {
+      luaL_checktype(L, 3, LUA_TBOOLEAN);
+      of(L).writeVisible(h.target, lua_toboolean(L, 3) != 0);
+      return 0;
+    }
+    if (p == Prop::Text) {
+      std::size_t len = 0;
+      const char* text = luaL_checklstring(L, 3, &len);
+      of(L).writeText(h.target, text, len);
+      return 0;
+    }
+    return luaL_error(L, "'%s' cannot be set", key);
+  }
+
+  static int findWith(lua_State* L, bool byPath) {
+    Handle& h = check(L, 1);
+    const char* what = luaL_checkstring(L, 2);
+    Handle& out = pushEmpty(L);
+    if (!of(L).findInto(h.target, what, byPath, out.target)) lua_pushnil(L);
+    return 1;
+  }
+  static int child(lua_State* L) { return findWith(L, false); }
+  static int find(lua_State* L) { return findWith(L, true); }
+
+  static int goTo(lua_State* L, bool play) {
+    Handle& h = check(L, 1);
+    if (lua_type(L, 2) == LUA_TSTRING) {
+      of(L).goTo(h.target, play, 0, lua_tostring(L, 2));
+    } else {
+      lua_Integer frame = luaL_checkinteger(L, 2);
+      of(L).goTo(h.target, play, frame, nullptr);
+    }
+    return 0;
+  }
+  static int gotoAndStop(lua_State* L) { return goTo(L, false); }
+  static int gotoAndPlay(lua_State* L) { return goTo(L, true); }
+  static int stop(lua_State* L) {
+    of(L).setPlaying(check(L, 1).target, false);
+    return 0;
+  }
+  static int play(lua_State* L) {
+    of(L).setPlaying(check(L, 1).target, true);
+    return 0;
+  }
+
+  static int frameNumber(lua_State* L, bool total) {
+    Handle& h = check(L, 1);
+    int current = 0, frames = 0;
+    if (of(L).frameInfo(h.target, current, frames)) lua_pushinteger(L, total ? frames : current);
+    else lua_pushnil(L);
+    return 1;
+  }
+  static int currentFrame(lua_State* L) { return frameNumber(L, false); }
+  static int totalFrames(lua_State* L) { return frameNumber(L, true); }
+  static int currentLabel(lua_State* L) {
+    Handle& h = check(L, 1);
+    if (of(L).pushLabel(L, h.target) != LUA_OK) return lua_error(L);
+    return 1;
+  }
+  static int exists(lua_State* L) {
+    Handle& h = check(L, 1);
+    lua_pushboolean(L, of(L).readVisible(h.target) >= 0);
+    return 1;
+  }
+
+  static int on(lua_State* L) {
+    Handle& h = check(L, 1);
+    int type = luaL_checkoption(L, 2, nullptr, kEventNames);
+    luaL_checktype(L, 3, LUA_TFUNCTION);
+    const void* fn = lua_topointer(L, 3);
+    lua_pushvalue(L, 3);
+    int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    of(L).addListener(h.target, type, fn, ref);
+    return 0;
+  }
+  static int off(lua_State* L) {
+    Handle& h = check(L, 1);
+    int type = luaL_checkoption(L, 2, nullptr, kEventNames);
+    luaL_checktype(L, 3, LUA_TFUNCTION);
+    of(L).removeListener(h.target, type, lua_topointer(L, 3));
+    return 0;
+  }
+  static int addFrameScript(lua_State* L) {
+    Handle& h = check(L, 1);
+    const char* label = nullptr;
+    lua_Integer frame = 0;
+    if (lua_type(L, 2) == LUA_TSTRING) label = lua_tostring(L, 2);
+    else frame = luaL_checkinteger(L, 2);
+    luaL_checktype(L, 3, LUA_TFUNCTION);
+    lua_pushvalue(L, 3);
+    int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    of(L).addFrameScript(h.target, frame, label, ref);
+    return 0;
+  }
+
+  // ---- protected steps ----------------------------------------------------------------------
+
+  struct Bytes {
+    const char* data;
+    std::size_t size;
+  };
+  static int pushBytes(lua_State* L) {
+    auto* b = static_cast<const Bytes*>(lua_touserdata(L, 1));
+    lua_pushlstring(L, b->data, b->size);
+    return 1;
+  }
+
+  static int open(lua_State* L) {
+    luaL_requiref(L, LUA_GNAME, luaopen_base, 1);
+    luaL_requiref(L, LUA_STRLIBNAME, luaopen_string, 1);
+    luaL_requiref(L, LUA_TABLIBNAME, luaopen_table, 1);
+    luaL_requiref(L, LUA_MATHLIBNAME, luaopen_math, 1);
+    luaL_requiref(L, LUA_UTF8LIBNAME, luaopen_utf8, 1);
+    lua_settop(L, 0);
+
+    lua_pushglobaltable(L);
+    for (const char* gone : {"dofile", "loadfile", "load", "loadstring", "require", "collectgarbage", "warn"}) {
+      lua_pushnil(L);
+      lua_setfield(L, 1, gone);
+    }
+    const luaL_Reg globals[] = {{"print", print},           {"pcall", pcall},
+                                {"xpcall", xpcall},         {"setTimeout", setTimeout},
+                                {"setInterval", setInterval}, {"clearTimer", clearTimer},
+                                {nullptr, nullptr}};
+    luaL_setfuncs(L, globals, 0);
+    wrap(L, 1, "setmetatable", setmetatable);
+    lua_getfield(L, 1, LUA_STRLIBNAME);
+    lua_pushnil(L);
+    lua_setfield(L, -2, "dump");
+    wrap(L, 2, "find", pattern, 1);  // find's fourth argument asks for a plain search
+    for (const char* fn : {"match", "gmatch", "gsub"}) wrap(L, 2, fn, pattern, 0);
+    wrap(L, 2, "rep", rep);
+    lua_getfield(L, 1, LUA_TABLIBNAME);
+    wrap(L, 3, "insert", tableLength);
+    wrap(L, 3, "remove", tableLength);
+    wrap(L, 3, "move", move);
+    lua_settop(L, 0);
+
+    luaL_newmetatable(L, kHandleName);
+    const luaL_Reg methods[] = {{"child", child},
+                                {"find", find},
+                                {"gotoAndStop", gotoAndStop},
+                                {"gotoAndPlay", gotoAndPlay},
+                                {"stop", stop},
+                                {"play", play},
+                                {"currentFrame", currentFrame},
+                                {"totalFrames", totalFrames},
+                                {"currentLabel", currentLabel},
+                                {"exists", exists},
+                                {"on", on},
+                                {"off", off},
+                                {"addFrameScript", addFrameScript},
+                                {nullptr, nullptr}};
+    luaL_newlib(L, methods);
+    lua_pushcclosure(L, index, 1);
+    lua_setfield(L, -2, "__index");
+    lua_pushcfunction(L, newIndex);
+    lua_setfield(L, -2, "__newindex");
+    lua_pushcfunction(L, gc);
+    lua_setfield(L, -2, "__gc");
+    lua_pushcfunction(L, eq);
+    lua_setfield(L, -2, "__eq");
+    lua_pushliteral(L, "locked");
+    lua_setfield(L, -2, "__metatable");
+    of(L).handleMeta_ = luaL_ref(L, LUA_REGISTRYINDEX);
+    return 0;
+  }
+
+  struct BindArgs {
+    const std::weak_ptr<DisplayObject>* root;
+    const std::vector<const char*>* names;
+  };
+  static int bind(lua_State* L) {
+    auto* a = static_cast<const BindArgs*>(lua_touserdata(L, 1));
+    lua_createtable(L, 0, static_cast<int>(a->names->size()));
+    for (std::size_t i = 0; i < a->names->size(); ++i) {
+      lua_pushinteger(L, static_cast<lua_Integer>(i));
+      lua_pushcclosure(L, shellCall, 1);
+      lua_setfield(L, -2, (*a->names)[i]);
+    }
+    lua_setglobal(L, "shell");
+    Handle& root = pushEmpty(L);
+    root.target = *a->root;
+    lua_setglobal(L, "root");
+    return 0;
+  }
+
+  static int invoke(lua_State* L) {
+    auto* a = static_cast<const LuaSandbox::CallArgs*>(lua_touserdata(L, 1));
+    lua_rawgeti(L, LUA_REGISTRYINDEX, a->ref);
+    int n = 0;
+    if (a->target) {
+      Handle& h = pushEmpty(L);
+      h.target = *a->target;
+      ++n;
+    }
+    if (a->at) {
+      lua_pushnumber(L, a->at->x);
+      lua_pushnumber(L, a->at->y);
+      n += 2;
+    }
+    lua_call(L, n, 0);
+    return 0;
+  }
+};
+
+// ---- the sandbox ----------------------------------------------------------------------------
+
+namespace {
+// Counts one entry from the game into the script; the outermost one gets a fresh budget.
+struct Entry {
+  int& depth;
+  explicit Entry(int& d) : depth(d) { ++depth; }
+  ~Entry() { --depth; }
+  Entry(const Entry&) = delete;
+  Entry& operator=(const Entry&) = delete;
+};
+}  // namespace
+
+LuaSandbox::LuaSandbox(Key, std::string name, ScriptLimits limits) : name_(std::move(name)), limits_(limits) {}
+
+LuaSandbox::~LuaSandbox() {
+  // Finalisers the script left run during lua_close; give them a budget and no reach.
+  closing_ = true;
+  budget_ = limits_.instructions;
+  abort_ = LuaSandbox::Abort::None;
+  state_.reset();
+}
+
+std::shared_ptr<LuaSandbox> LuaSandbox::create(std::string name, ScriptLimits limits, std::string& error) {
+  auto s = std::make_shared<LuaSandbox>(Key{}, std::move(name), limits);
+  lua_State* L = lua_newstate(&LuaSandbox::allocate, s.get());
+  if (!L) {
+    error = "cannot make a script state";
+    return nullptr;
+  }
+  s->state_.reset(L);
+  *static_cast<LuaSandbox**>(lua_getextraspace(L)) = s.get();
+  lua_atpanic(L, &LuaGlue::panic);
+  if (!s->openLibraries(error)) return nullptr;
+  return s;
+}
+
+void* LuaSandbox::allocate(void* ud, void* ptr, std::size_t osize, std::size_t nsize) noexcept {
+  auto* s = static_cast<LuaSandbox*>(ud);
+  std::size_t old = ptr ? osize : 0;
+  if (nsize == 0) {
+    std::free(ptr);
+    s->used_ -= old;
+    return nullptr;
+  }
+  if (nsize > old && s->used_ - old + nsize > s->limits_.memoryBytes) return nullptr;
+  void* p = std::realloc(ptr, nsize);
+  if (!p) return nullptr;
+  s->used_ = s->used_ - old + nsize;
+  return p;
+}
+
+bool LuaSandbox::openLibraries(std::string& error) {
+  lua_State* L = state_.get();
+  Entry entry(depth_);
+  budget_ = limits_.instructions;
+  lua_pushcfunction(L, &LuaGlue::open);
+  int status = lua_pcall(L, 0, 0, 0);
+  if (status != LUA_OK) {
+    error = "cannot open the script libraries: " + errorText(status);
+    return false;
+  }
+  lua_sethook(L, &LuaGlue::countHook, LUA_MASKCOUNT, kHookEvery);
+  return true;
+}
+
+bool LuaSandbox::bind(DisplayObject& root, const ModuleShell& shell, std::string& error) {
+  owner_ = &root;
+  life_ = root.life();
+  std::weak_ptr<DisplayObject> rootRef = root.weak();
+  std::vector<const char*> names;
+  for (const auto& [n, fn] : shell.functions) {
+    names.push_back(n.c_str());
+    shell_.push_back(fn);
+  }
+  lua_State* L = state_.get();
+  Entry entry(depth_);
+  budget_ = limits_.instructions;
+  abort_ = LuaSandbox::Abort::None;
+  LuaGlue::BindArgs args{&rootRef, &names};
+  lua_pushcfunction(L, &LuaGlue::bind);
+  lua_pushlightuserdata(L, &args);
+  int status = lua_pcall(L, 1, 0, 0);
+  if (status != LUA_OK) {
+    error = "cannot give the script its globals: " + errorText(status);
+    return false;
+  }
+  return true;
+}
+
+bool LuaSandbox::run(std::string_view source, std::string& error) {
+  auto keep = shared_from_this();
+  lua_State* L = state_.get();
+  if (!source.empty() && source.front() == LUA_SIGNATURE[0]) {
+    error = "the script is precompiled bytecode; modules carry Lua source only";
+    return false;
+  }
+  Entry entry(depth_);
+  budget_ = limits_.instructions;
+  abort_ = LuaSandbox::Abort::None;
+  std::string chunkName = "=" + name_;
+  int status = luaL_loadbufferx(L, source.data(), source.size(), chunkName.c_str(), "t");
+  if (status != LUA_OK) {
+    error = "the script does not compile: " + errorText(status);
+    return false;
+  }
+  status = lua_pcall(L, 0, 0, 0);
+  if (status != LUA_OK) {
+    error = "the script failed: " + errorText(status);
+    return false;
+  }
+  return true;
+}
+
+void LuaSandbox::invoke(int ref, const std::weak_ptr<DisplayObject>* target, const Point* at, const char* what) {
+  if (closing_ || !state_ || !alive(life_)) return;
+  auto keep = shared_from_this();  // the call may destroy the module; the state outlives the call
+  lua_State* L = state_.get();
+  if (!lua_checkstack(L, 4)) {
+    diagnostic(what, "no room on the script stack");
+    return;
+  }
+  Entry entry(depth_);
+  if (depth_ == 1) {
+    budget_ = limits_.instructions;
+    abort_ = LuaSandbox::Abort::None;
+  }
+  CallArgs args{ref, target, at};
+  lua_pushcfunction(L, &LuaGlue::invoke);
+  lua_pushlightuserdata(L, &args);
+  int status = lua_pcall(L, 1, 0, 0);
+  if (status != LUA_OK) diagnostic(what, errorText(status));
+}
+
+std::string LuaSandbox::errorText(int status) {
+  lua_State* L = state_.get();
+  std::string msg;
+  if (abort_ == LuaSandbox::Abort::Time) {
+    msg = "ran too long (more than " + std::to_string(limits_.instructions) + " instructions)";
+  } else if (abort_ == LuaSandbox::Abort::Memory || status == LUA_ERRMEM) {
+    msg = "ran out of memory (more than " + std::to_string(limits_.memoryBytes >> 20) + " MiB)";
+  } else if (lua_type(L, -1) == LUA_TSTRING) {
+    std::size_t len = 0;
+    const char* s = lua_tolstring(L, -1, &len);
+    msg.assign(s, len);
+  } else {
+    msg = std::string("error object is a ") + luaL_typename(L, -1) + " value";
+  }
+  lua_pop(L, 1);
+  return msg;
+}
+
+void LuaSandbox::diagnostic(std::string_view what, std::string_view message) const {
+  std::fprintf(stderr, "module %s: %s: %s\n", name_.c_str(), std::string(what).c_str(), oneLine(message).c_str());
+}
+
+void LuaSandbox::printLine(const char* text, std::size_t len) noexcept {
+  try {
+    diagnostic("print", std::string_view(text, len));
+  } catch (...) {
+  }
+}
+
+std::shared_ptr<DisplayObject> LuaSandbox::reach(const std::weak_ptr<DisplayObject>& handle) const noexcept {
+  if (closing_ || !alive(life_)) return nullptr;
+  auto p = handle.lock();
+  if (!p || p->destroyed()) return nullptr;
+  return p;
+}
+
+int LuaSandbox::startTimer(int ref, double ms, bool repeat) noexcept {
+  try {
+    auto cb = std::make_shared<LuaGlue::Ref>(weak_from_this(), ref);
+    Runtime* runtime = Runtime::currentOrNull();
+    if (closing_ || !runtime || !alive(life_)) return 0;
+    if (timers_.size() >= limits_.timers) {
+      diagnostic(repeat ? "setInterval" : "setTimeout", "too many timers at once");
+      return 0;
+    }
+    auto id = std::make_shared<int>(0);
+    std::weak_ptr<LuaSandbox> self = weak_from_this();
+    auto fire = [cb, id, self, repeat] {
+      auto s = self.lock();
+      if (!s) return;
+      if (!repeat) s->timers_.erase(*id);
+      s->invoke(cb->ref, nullptr, nullptr, repeat ? "interval" : "timeout");
+    };
+    // An interval shorter than a frame would only run the script several times a frame.
+    *id = repeat ? runtime->scheduler.setInterval(std::max(ms, Runtime::frameMs()), fire, life_)
+                 : runtime->scheduler.setTimeout(ms, fire, life_);
+    timers_.insert(*id);
+    return *id;
+  } catch (...) {
+    return 0;
+  }
+}
+
+void LuaSandbox::clearTimer(std::int64_t id) noexcept {
+  // Only the module's own timers: a script never stops the game's.
+  auto it = id > 0 && id <= INT32_MAX ? timers_.find(static_cast<int>(id)) : timers_.end();
+  if (it == timers_.end()) return;
+  if (Runtime* runtime = Runtime::currentOrNull()) runtime->scheduler.clear(*it);
+  timers_.erase(it);
+}
+
+void LuaSandbox::callShell(std::size_t index) noexcept {
+  if (closing_ || !alive(life_) || index >= shell_.size()) return;
+  try {
+    auto fn = shell_[index];
+    if (fn) fn();
+  } catch (const std::exception& e) {
+    diagnostic("shell", e.what());
+  } catch (...) {
+    diagnostic("shell", "unknown failure");
+  }
+}
+
+namespace {
+std::string listenerMethod(const void* fn) {
+  return "lua:" + std::to_string(reinterpret_cast<std::uintptr_t>(fn));
+}
+}  // namespace
+
+bool LuaSandbox::addListener(const std::weak_ptr<DisplayObject>& target, int type, const void* fn, int ref) noexcept {
+  try {
+    auto cb = std::make_shared<LuaGlue::Ref>(weak_from_this(), ref);
+    auto obj = reach(target);
+    if (!obj) return false;
+    std::weak_ptr<LuaSandbox> self = weak_from_this();
+    // Adding the same function again is the same listener: the key is the function's identity.
+    obj->addListener(kEventTypes[type], ListenerKey{owner_, listenerMethod(fn)},
+                     [cb, self](Event& e) {
+                       auto s = self.lock();
+                       if (!s) return;
+                       std::weak_ptr<DisplayObject> on;
+                       if (e.currentTarget) on = e.currentTarget->weak();
+                       Point at = e.stagePoint;
+                       s->invoke(cb->ref, &on, &at, "listener");
+                     },
+                     life_);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+void LuaSandbox::removeListener(const std::weak_ptr<DisplayObject>& target, int type, const void* fn) noexcept {
+  try {
+    if (auto obj = reach(target)) obj->removeListener(kEventTypes[type], ListenerKey{owner_, listenerMethod(fn)});
+  } catch (...) {
+  }
+}
+
+bool LuaSandbox::addFrameScript(const std::weak_ptr<DisplayObject>& target, std::int64_t frame, const char* label,
+                                int ref) noexcept {
+  try {
+    auto cb = std::make_shared<LuaGlue::Ref>(weak_from_this(), ref);
+    auto obj = reach(target);
+    auto* clip = obj ? obj->as<Clip>() : nullptr;
+    if (!clip) return false;
+    std::weak_ptr<LuaSandbox> self = weak_from_this();
+    std::weak_ptr<DisplayObject> on = target;
+    auto script = [cb, self, on] {
+      if (auto s = self.lock()) s->invoke(cb->ref, &on, nullptr, "frame script");
+    };
+    if (label) clip->addFrameScript(std::string_view(label), script);
+    else if (frame >= 1 && frame <= clip->totalFrames()) clip->addFrameScript(static_cast<int>(frame), script);
+    else return false;
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+// ---- what handles read and write ------------------------------------------------------------
+
+bool LuaSandbox::readNumber(const std::weak_ptr<DisplayObject>& h, int prop, double& out) noexcept {
+  auto o = reach(h);
+  if (!o) return false;
+  switch (static_cast<Prop>(prop)) {
+    case Prop::X: out = o->x; break;
+    case Prop::Y: out = o->y; break;
+    case Prop::Alpha: out = o->alpha; break;
+    case Prop::Rotation: out = o->rotation(); break;
+    case Prop::ScaleX: out = o->scaleX; break;
+    case Prop::ScaleY: out = o->scaleY; break;
+    default: return false;
+  }
+  return true;
+}
+
+void LuaSandbox::writeNumber(const std::weak_ptr<DisplayObject>& h, int prop, double v) noexcept {
+  auto o = reach(h);
+  if (!o) return;
+  switch (static_cast<Prop>(prop)) {
+    case Prop::X: o->x = v; break;
+    case Prop::Y: o->y = v; break;
+    case Prop::Alpha: o->alpha = v; break;
+    case Prop::Rotation: o->setRotation(v); break;
+    case Prop::ScaleX: o->scaleX = v; break;
+    case Prop::ScaleY: o->scaleY = v; break;
+    default: break;
+  }
+}
+
+int LuaSandbox::readVisible(const std::weak_ptr<DisplayObject>& h) noexcept {
+  auto o = reach(h);
+  return o ? (o->visible ? 1 : 0) : -1;
+}
+
+void LuaSandbox::writeVisible(const std::weak_ptr<DisplayObject>& h, bool v) noexcept {
+  if (auto o = reach(h)) o->visible = v;
+}
+
+void LuaSandbox::writeText(const std::weak_ptr<DisplayObject>& h, const char* text, std::size_t len) noexcept {
+  try {
+    auto o = reach(h);
+    if (auto* t = o ? o->as<TextField>() : nullptr) t->text.assign(text, len);
+  } catch (...) {
+  }
+}
+
+int LuaSandbox::pushCopy(lua_State* L, const std::string* s) noexcept {
+  if (!s) {
+    lua_pushnil(L);
+    return LUA_OK;
+  }
+  LuaGlue::Bytes bytes{s->data(), s->size()};
+  lua_pushcfunction(L, &LuaGlue::pushBytes);
+  lua_pushlightuserdata(L, &bytes);
+  return lua_pcall(L, 1, 1, 0);  // on failure the error object is on the stack
+}
+
+int LuaSandbox::pushString(lua_State* L, const std::weak_ptr<DisplayObject>& h, int prop) noexcept {
+  try {
+    auto o = reach(h);
+    const std::string* s = nullptr;
+    if (o && static_cast<Prop>(prop) == Prop::Name) s = &o->name;
+    if (auto* t = o ? o->as<TextField>() : nullptr; t && static_cast<Prop>(prop) == Prop::Text) s = &t->text;
+    return pushCopy(L, s);
+  } catch (...) {
+    lua_pushnil(L);
+    return LUA_OK;
+  }
+}
+
+int LuaSandbox::pushLabel(lua_State* L, const std::weak_ptr<DisplayObject>& h) noexcept {
+  try {
+    auto o = reach(h);
+    auto* clip = o ? o->as<Clip>() : nullptr;
+    std::string label = clip ? clip->currentLabel() : std::string();
+    return pushCopy(L, label.empty() ? nullptr : &label);
+  } catch (...) {
+    lua_pushnil(L);
+    return LUA_OK;
+  }
+}
+
+bool LuaSandbox::findInto(const std::weak_ptr<DisplayObject>& from, const char* what, bool byPath, std::weak_ptr<DisplayObject>& out) noexcept {
+  try {
+    auto o = reach(from);
+    auto* c = o ? o->as<Container>() : nullptr;
+    if (!c) return false;
+    DisplayObject* found = byPath ? c->findPath(what) : c->getChildByName(what);
+    if (!found) return false;
+    out = found->weak();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+void LuaSandbox::goTo(const std::weak_ptr<DisplayObject>& h, bool play, std::int64_t frame, const char* label) noexcept {
+  try {
+    auto o = reach(h);
+    auto* clip = o ? o->as<Clip>() : nullptr;
+    if (!clip) return;
+    int f = static_cast<int>(std::clamp<std::int64_t>(frame, INT32_MIN / 2, INT32_MAX / 2));
+    if (label && play) clip->gotoAndPlay(std::string_view(label));
+    else if (label) clip->gotoAndStop(std::string_view(label));
+    else if (play) clip->gotoAndPlay(f);
+    else clip->gotoAndStop(f);
+  } catch (const std::exception& e) {
+    diagnostic("goto", e.what());
+  } catch (...) {
+  }
+}
+
+void LuaSandbox::setPlaying(const std::weak_ptr<DisplayObject>& h, bool play) noexcept {
+  auto o = reach(h);
+  if (auto* clip = o ? o->as<Clip>() : nullptr) {
+    if (play) clip->play();
+    else clip->stop();
+  }
+}
+
+bool LuaSandbox::frameInfo(const std::weak_ptr<DisplayObject>& h, int& current, int& total) noexcept {
+  auto o = reach(h);
+  auto* clip = o ? o->as<Clip>() : nullptr;
+  if (!clip) return false;
+  current = clip->currentFrame();
+  total = clip->totalFrames();
+  return true;
+}
+
+}  // namespace rt

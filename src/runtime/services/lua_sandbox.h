@@ -1,0 +1,110 @@
+#pragma once
+// The Lua 5.4 state a level module's script runs in. It holds only the base functions that
+// cannot reach files, code loading or the collector, and the string, table, math and utf8
+// libraries. Memory is capped by its allocator and every entry from the game into the script
+// has an instruction budget, so a hostile script can neither exhaust nor hang the game.
+//
+// Error discipline: Lua is built as C and raises errors with longjmp. Every entry from C++ into
+// Lua goes through lua_pcall, and the functions Lua calls (the glue in lua_sandbox.cpp) raise
+// only where no C++ object with a destructor is alive in their frame.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <lua.hpp>
+
+#include "runtime/display/display_object.h"
+#include "runtime/services/module_loader.h"
+
+namespace rt {
+
+struct ScriptLimits {
+  std::size_t memoryBytes = std::size_t{16} << 20;  // the whole state
+  std::int64_t instructions = 10'000'000;            // per entry from the game into the script
+  std::size_t timers = 1000;                         // live timers at once
+};
+
+class LuaSandbox : public std::enable_shared_from_this<LuaSandbox> {
+  struct Key {};
+
+ public:
+  // A fresh state; null, with the reason, when even the libraries cannot be opened.
+  static std::shared_ptr<LuaSandbox> create(std::string name, ScriptLimits limits, std::string& error);
+
+  LuaSandbox(Key, std::string name, ScriptLimits limits);
+  ~LuaSandbox();
+  LuaSandbox(const LuaSandbox&) = delete;
+  LuaSandbox& operator=(const LuaSandbox&) = delete;
+
+  // Gives the script the global `root` (a handle of `root`, the top of all it can reach), the
+  // `shell` table and the timer functions. Listeners and timers are bound to `root`'s life.
+  bool bind(DisplayObject& root, const ModuleShell& shell, std::string& error);
+  // Compiles the source (text only, never bytecode) and runs its main chunk.
+  bool run(std::string_view source, std::string& error);
+
+  const std::string& name() const { return name_; }
+  std::size_t memoryInUse() const { return used_; }
+
+  // One plain line on stderr: "module NAME: WHAT: MESSAGE".
+  void diagnostic(std::string_view what, std::string_view message) const;
+
+ private:
+  friend struct LuaGlue;
+  struct StateDeleter {
+    void operator()(lua_State* L) const { lua_close(L); }
+  };
+  enum class Abort { None, Time, Memory };
+  struct CallArgs;
+
+  static void* allocate(void* ud, void* ptr, std::size_t osize, std::size_t nsize) noexcept;
+  bool openLibraries(std::string& error);
+  // Calls the function held by registry reference `ref`; an error becomes a diagnostic.
+  void invoke(int ref, const std::weak_ptr<DisplayObject>* target, const Point* at, const char* what);
+  std::string errorText(int status);
+  int startTimer(int ref, double ms, bool repeat) noexcept;
+  void clearTimer(std::int64_t id) noexcept;
+  void callShell(std::size_t index) noexcept;
+  bool addListener(const std::weak_ptr<DisplayObject>& target, int type, const void* fn, int ref) noexcept;
+  void removeListener(const std::weak_ptr<DisplayObject>& target, int type, const void* fn) noexcept;
+  bool addFrameScript(const std::weak_ptr<DisplayObject>& target, std::int64_t frame, const char* label, int ref) noexcept;
+  void printLine(const char* text, std::size_t len) noexcept;
+  // What handles read and write; each does nothing (or reports nothing) for an unreachable target.
+  using Target = std::weak_ptr<DisplayObject>;
+  bool readNumber(const Target& h, int prop, double& out) noexcept;
+  void writeNumber(const Target& h, int prop, double v) noexcept;
+  int readVisible(const Target& h) noexcept;  // -1 when unreachable
+  void writeVisible(const Target& h, bool v) noexcept;
+  void writeText(const Target& h, const char* text, std::size_t len) noexcept;
+  // Push a copy of a string (nil for none) inside a protected call: a memory error comes back as
+  // a status with the error object pushed, never as a longjmp.
+  static int pushCopy(lua_State* L, const std::string* s) noexcept;
+  int pushString(lua_State* L, const Target& h, int prop) noexcept;
+  int pushLabel(lua_State* L, const Target& h) noexcept;
+  bool findInto(const Target& from, const char* what, bool byPath, Target& out) noexcept;
+  void goTo(const Target& h, bool play, std::int64_t frame, const char* label) noexcept;
+  void setPlaying(const Target& h, bool play) noexcept;
+  bool frameInfo(const Target& h, int& current, int& total) noexcept;
+  // The target while the module lives and the target is not destroyed; null otherwise.
+  std::shared_ptr<DisplayObject> reach(const std::weak_ptr<DisplayObject>& handle) const noexcept;
+
+  std::string name_;
+  ScriptLimits limits_;
+  std::size_t used_ = 0;
+  std::int64_t budget_ = 0;
+  int depth_ = 0;
+  Abort abort_ = Abort::None;
+  bool closing_ = false;
+  int handleMeta_ = LUA_NOREF;  // registry reference of the handle metatable
+  const void* owner_ = nullptr;  // the module's main clip, owner of its listeners
+  LifeToken life_;               // and its life
+  std::vector<std::function<void()>> shell_;
+  std::set<int> timers_;  // the scheduler handles this module made and may clear
+  std::unique_ptr<lua_State, StateDeleter> state_;  // last: closed before everything above
+};
+
+}  // namespace rt

@@ -1,0 +1,436 @@
+// Level modules: a package loads into a main clip whose script runs sandboxed; broken or
+// hostile packages are refused, and nothing of a module runs once it is gone.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <lua.hpp>
+#include <nlohmann/json.hpp>
+
+#include "runtime/runtime.h"
+#include "runtime/services/module_loader.h"
+
+namespace {
+
+using nlohmann::json;
+
+// Room: two frames "start" and "end"; a door button on frame 1 only; a message field throughout.
+json roomLibrary() {
+  return json::parse(R"({"symbols":[
+    {"name":"Door","shapes":[{"type":"rect","x":0,"y":0,"w":100,"h":50,"fill":"#806040"}]},
+    {"name":"Room","frames":2,"labels":{"start":1,"end":2},
+     "shapes":[{"type":"rect","x":0,"y":0,"w":1136,"h":640,"fill":"#202020"}],
+     "children":[{"name":"door","symbol":"Door","x":100,"y":100,"frames":1},
+                 {"name":"msg","text":"hello","x":10,"y":600,"w":300,"h":30}]}]})");
+}
+
+std::vector<std::uint8_t> bytesOf(const std::string& s) { return {s.begin(), s.end()}; }
+
+std::vector<std::uint8_t> package(const std::string& script, json library = roomLibrary(), const std::string& main = "Room") {
+  json p = {{"format", 1}, {"main", main}, {"library", std::move(library)}, {"script", script}};
+  return bytesOf(p.dump(-1, ' ', false, json::error_handler_t::replace));
+}
+
+struct Calls {
+  std::vector<std::string> log;
+  rt::ModuleShell shell(std::initializer_list<const char*> names) {
+    rt::ModuleShell s;
+    for (const char* n : names) s.functions[n] = [this, name = std::string(n)] { log.push_back(name); };
+    return s;
+  }
+};
+
+rt::TextField& msgOf(rt::Clip& main) {
+  auto* t = main.child<rt::TextField>("msg");
+  EXPECT_NE(t, nullptr);
+  return *t;
+}
+
+constexpr rt::Point kDoorCentre{150, 125};
+
+void press(rt::Runtime& runtime, rt::Point p) {
+  runtime.input.pointerDown(p);
+  runtime.input.pointerUp(p);
+  runtime.advance(17);
+}
+
+TEST(ModuleLoader, ScriptRunsItsFrameScriptsAndTimers) {
+  rt::Runtime runtime;
+  auto m = rt::loadModule(package(R"(
+    root:stop()
+    root:addFrameScript("end", function(clip) clip:find("msg").text = "arrived on " .. clip:currentLabel() end)
+    setTimeout(100, function() root:gotoAndStop(2) end)
+  )"), {});
+  ASSERT_TRUE(m.ok()) << m.error;
+  runtime.stage().addChild(m.main);
+  runtime.advance(50);
+  EXPECT_EQ(m.main->currentFrame(), 1);
+  EXPECT_EQ(msgOf(*m.main).text, "hello");
+  runtime.advance(100);
+  EXPECT_EQ(m.main->currentFrame(), 2);
+  EXPECT_EQ(msgOf(*m.main).text, "arrived on end");
+}
+
+TEST(ModuleLoader, HandlesReadAndWriteTheirObjects) {
+  rt::Runtime runtime;
+  auto m = rt::loadModule(package(R"(
+    root:stop()
+    local door = root:child("door")
+    door.x, door.y, door.alpha, door.rotation = 7, 8, 0.5, 370
+    door.scaleX, door.scaleY = 2, 3
+    door.visible = false
+    local msg = root:find("msg")
+    msg.text = door.name .. " " .. door.rotation .. " " .. tostring(door.visible) .. " " ..
+               root:currentFrame() .. "/" .. root:totalFrames() .. " " .. tostring(root:child("nothing")) ..
+               " " .. tostring(root:child("door") == door) .. " " .. tostring(getmetatable(root))
+  )"), {});
+  ASSERT_TRUE(m.ok()) << m.error;
+  auto* door = m.main->getChildByName("door");
+  ASSERT_NE(door, nullptr);
+  EXPECT_EQ(door->x, 7);
+  EXPECT_EQ(door->y, 8);
+  EXPECT_EQ(door->alpha, 0.5);
+  EXPECT_EQ(door->scaleX, 2);
+  EXPECT_EQ(door->scaleY, 3);
+  EXPECT_FALSE(door->visible);
+  EXPECT_EQ(msgOf(*m.main).text, "door 10.0 false 1/2 nil true locked");
+}
+
+TEST(ModuleLoader, HandleOfADestroyedObjectIsInert) {
+  rt::Runtime runtime;
+  auto m = rt::loadModule(package(R"(
+    root:stop()
+    door = root:child("door")
+    setTimeout(50, function()
+      root:gotoAndStop("end")  -- the door lives on frame 1 only
+      door.x = 5
+      door:gotoAndStop(2)
+      door:on("down", function() end)
+      root:find("msg").text = tostring(door.x) .. " " .. tostring(door:exists()) .. " " .. tostring(door:child("x"))
+    end)
+  )"), {});
+  ASSERT_TRUE(m.ok()) << m.error;
+  runtime.stage().addChild(m.main);
+  runtime.advance(100);
+  EXPECT_EQ(msgOf(*m.main).text, "nil false nil");
+}
+
+TEST(ModuleLoader, ScriptReachesNothingAboveItsMainClip) {
+  rt::Runtime runtime;
+  auto m = rt::loadModule(package(R"(
+    assert(root.parent == nil and root.stage == nil and root.root == nil)
+    assert(root:find("..") == nil)
+  )"), {});
+  ASSERT_TRUE(m.ok()) << m.error;
+}
+
+TEST(ModuleLoader, ListenerAddedTwiceFiresOnceAndOffRemovesIt) {
+  rt::Runtime runtime;
+  auto m = rt::loadModule(package(R"(
+    root:stop()
+    count = 0
+    local function pressed(obj, x, y)
+      count = count + 1
+      root:find("msg").text = string.format("%s %d at %d,%d", obj.name, count, x, y)
+      if count == 2 then obj:off("down", pressed) end
+    end
+    local door = root:child("door")
+    door:on("down", pressed)
+    door:on("down", pressed)
+    root:addFrameScript(1, function() door:on("down", pressed) end)
+  )"), {});
+  ASSERT_TRUE(m.ok()) << m.error;
+  runtime.stage().addChild(m.main);
+  runtime.advance(17);
+  press(runtime, kDoorCentre);
+  EXPECT_EQ(msgOf(*m.main).text, "door 1 at 150,125");
+  press(runtime, kDoorCentre);
+  press(runtime, kDoorCentre);
+  EXPECT_EQ(msgOf(*m.main).text, "door 2 at 150,125") << "off removed the listener";
+}
+
+TEST(ModuleLoader, SandboxOffersNoWayOut) {
+  const char* absent[] = {"io", "os", "load", "loadfile", "dofile", "require", "debug", "package",
+                          "collectgarbage", "string.dump", "loadstring"};
+  for (const char* name : absent) {
+    rt::Runtime runtime;
+    auto m = rt::loadModule(package(std::string("assert(") + name + " == nil, 'reachable')"), {});
+    EXPECT_TRUE(m.ok()) << name << ": " << m.error;
+  }
+  const char* present[] = {"string.format", "table.concat", "math.floor", "utf8.char", "pcall", "print", "setTimeout"};
+  for (const char* name : present) {
+    rt::Runtime runtime;
+    auto m = rt::loadModule(package(std::string("assert(type(") + name + ") == 'function', 'missing')"), {});
+    EXPECT_TRUE(m.ok()) << name << ": " << m.error;
+  }
+}
+
+std::string bytecodeOf(const char* source) {
+  std::unique_ptr<lua_State, decltype(&lua_close)> L(luaL_newstate(), &lua_close);
+  EXPECT_EQ(luaL_loadstring(L.get(), source), LUA_OK);
+  std::string out;
+  lua_dump(L.get(), [](lua_State*, const void* p, size_t n, void* ud) {
+    static_cast<std::string*>(ud)->append(static_cast<const char*>(p), n);
+    return 0;
+  }, &out, 0);
+  return out;
+}
+
+TEST(ModuleLoader, BytecodeIsRefused) {
+  rt::Runtime runtime;
+  auto m = rt::loadModule(package(bytecodeOf("x = 1")), {});
+  EXPECT_FALSE(m.ok());
+  EXPECT_NE(m.error.find("bytecode"), std::string::npos) << m.error;
+}
+
+TEST(ModuleLoader, RunawayScriptsAreStoppedAndRefused) {
+  struct Case { const char* what; const char* script; const char* mentions; } cases[] = {
+      {"endless loop", "while true do end", "too long"},
+      {"loop that catches its own stop", "while true do pcall(function() while true do end end) end", "too long"},
+      {"loop in an error handler", "xpcall(function() error('x') end, function() while true do end end) while true do end", "too long"},
+      {"endless recursion", "local function f() return 1 + f() end f()", "out of memory"},
+      {"allocation bomb", "local t = {} while true do t[#t + 1] = string.rep('x', 1 << 20) .. #t end", "out of memory"},
+      {"finaliser", "setmetatable({}, {__gc = function() while true do end end})", "finalisers"},
+      {"backtracking pattern", "string.rep('a', 5000):find('.-.-.-.-b')", "pattern too costly"},
+      {"backtracking pattern as method", "local s = string.rep('a', 5000) s:gsub('a*a*a*b', '')", "pattern too costly"},
+      {"huge move", "table.move({}, 1, math.maxinteger // 2, 2)", "too many elements"},
+      {"insert under a huge length", "table.insert(setmetatable({}, {__len = function() return 1 << 50 end}), 1, 0)", "length too large"},
+      {"one huge string", "local s = string.rep('x', 1 << 30)", "out of memory"},
+      {"bomb that catches its failure", "local t = {} while true do pcall(function() t[#t + 1] = string.rep('y', 1 << 20) .. #t end) end", "out of memory"},
+  };
+  for (const auto& c : cases) {
+    rt::Runtime runtime;
+    auto m = rt::loadModule(package(c.script), {});
+    EXPECT_FALSE(m.ok()) << c.what;
+    EXPECT_NE(m.error.find(c.mentions), std::string::npos) << c.what << ": " << m.error;
+  }
+}
+
+TEST(ModuleLoader, BrokenPackagesAreRefusedSayingWhy) {
+  json roomWithClass = roomLibrary();
+  roomWithClass["symbols"][0]["class"] = "level3";
+  json roomWithImage = roomLibrary();
+  roomWithImage["symbols"][0]["shapes"][0] = {{"type", "image"}, {"file", "../../etc/passwd"}};
+  json badLibrary = roomLibrary();
+  badLibrary["symbols"][1]["children"][0]["symbol"] = "Window";
+  struct Case { const char* what; std::vector<std::uint8_t> bytes; std::vector<std::string> mentions; } cases[] = {
+      {"not JSON", bytesOf("{\"format\":1,"), {"not valid JSON"}},
+      {"not an object", bytesOf("[1,2]"), {"expected a JSON object"}},
+      {"no main", bytesOf(json{{"format", 1}, {"library", roomLibrary()}, {"script", ""}}.dump()), {"'main'", "missing"}},
+      {"wrong format", bytesOf(json{{"format", 2}, {"main", "Room"}, {"library", roomLibrary()}, {"script", ""}}.dump()), {"'format'"}},
+      {"script not text", bytesOf(json{{"format", 1}, {"main", "Room"}, {"library", roomLibrary()}, {"script", 5}}.dump()), {"'script'", "text"}},
+      {"unknown field", bytesOf(json{{"format", 1}, {"main", "Room"}, {"library", roomLibrary()}, {"script", ""}, {"extra", 1}}.dump()), {"'extra'"}},
+      {"duplicate key", bytesOf(R"({"format":1,"main":"Room","main":"Door","library":{"symbols":[]},"script":""})"), {"duplicate key 'main'"}},
+      {"main symbol missing", package("", roomLibrary(), "Hall"), {"main symbol 'Hall'"}},
+      {"bad library", package("", badLibrary), {"symbol 'Room'", "unknown symbol 'Window'"}},
+      {"library names a class", package("", roomWithClass), {"symbol 'Door'", "class"}},
+      {"library points at a file", package("", roomWithImage), {"symbol 'Door'", "image"}},
+      {"script syntax error", package("root:stop("), {"does not compile", "m:1:"}},
+      {"script runtime error", package("\nerror('boom')"), {"failed", "m:2: boom"}},
+      {"script error object", package("error({})"), {"failed", "table"}},
+  };
+  for (const auto& c : cases) {
+    rt::Runtime runtime;
+    auto m = rt::loadModule(c.bytes, {}, "m");
+    EXPECT_FALSE(m.ok()) << c.what;
+    EXPECT_EQ(m.error.rfind("m: ", 0), 0u) << c.what << ": " << m.error;
+    for (const auto& s : c.mentions) EXPECT_NE(m.error.find(s), std::string::npos) << c.what << ": " << m.error;
+  }
+}
+
+TEST(ModuleLoader, RefusedModuleKeepsNothingRunning) {
+  rt::Runtime runtime;
+  Calls calls;
+  auto m = rt::loadModule(package(R"(
+    setTimeout(10, function() shell.hit() end)
+    setInterval(10, function() shell.hit() end)
+    error("late failure")
+  )"), calls.shell({"hit"}));
+  ASSERT_FALSE(m.ok());
+  runtime.advance(200);
+  EXPECT_TRUE(calls.log.empty());
+}
+
+TEST(ModuleLoader, TimersDieWithTheirModule) {
+  enum class End { Destroyed, Dropped, Removed };
+  for (End end : {End::Destroyed, End::Dropped, End::Removed}) {
+    rt::Runtime runtime;
+    Calls calls;
+    auto m = rt::loadModule(package(R"(
+      setTimeout(100, function() shell.hit() end)
+      setInterval(50, function() shell.hit() end)
+      root:child("door"):on("down", function() shell.hit() end)
+    )"), calls.shell({"hit"}));
+    ASSERT_TRUE(m.ok()) << m.error;
+    runtime.stage().addChild(m.main);
+    runtime.advance(17);
+    if (end == End::Destroyed) m.main->destroy();
+    if (end == End::Removed) runtime.stage().removeChild(*m.main)->destroy();
+    if (end == End::Dropped) {
+      runtime.stage().removeChild(*m.main);
+      m.main.reset();
+      runtime.releaseRetired();
+    }
+    press(runtime, kDoorCentre);
+    runtime.advance(500);
+    EXPECT_TRUE(calls.log.empty()) << static_cast<int>(end);
+  }
+}
+
+TEST(ModuleLoader, ScriptClearsOnlyItsOwnTimers) {
+  rt::Runtime runtime;
+  int gameTicks = 0;
+  runtime.scheduler.setInterval(20, [&] { ++gameTicks; });
+  auto m = rt::loadModule(package(R"(
+    local mine = setInterval(20, function() error("should have been cleared") end)
+    for id = -5, 1000 do if id ~= mine then clearTimer(id) end end
+    clearTimer(mine)
+    clearTimer("x")
+  )"), {});
+  ASSERT_TRUE(m.ok()) << m.error;
+  testing::internal::CaptureStderr();
+  runtime.advance(100);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_GE(gameTicks, 4);
+  EXPECT_EQ(err, "");
+}
+
+TEST(ModuleLoader, FailingCallbackWritesOneLineAndTheGameGoesOn) {
+  struct Case { const char* what; const char* script; const char* mentions; } cases[] = {
+      {"timeout error", "setTimeout(10, function() error('kaboom') end)", "timeout: m:1: kaboom"},
+      {"endless interval", "setInterval(10, function() while true do end end)", "interval: ran too long"},
+      {"listener error", "root:child('door'):on('down', function() local x = nil; return x.y end)", "listener: m:1:"},
+      {"frame script error", "root:addFrameScript(1, function() error('frame') end)", "frame script: m:1: frame"},
+      {"bad argument", "setTimeout(10, function() root:gotoAndStop({}) end)", "bad argument"},
+  };
+  for (const auto& c : cases) {
+    rt::Runtime runtime;
+    auto m = rt::loadModule(package(std::string("root:stop() ") + c.script + R"(
+      setTimeout(150, function() root:find("msg").text = "still here" end)
+    )"), {}, "m");
+    ASSERT_TRUE(m.ok()) << c.what << ": " << m.error;
+    testing::internal::CaptureStderr();
+    runtime.stage().addChild(m.main);
+    runtime.advance(17);
+    press(runtime, kDoorCentre);
+    runtime.advance(200);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(c.mentions), std::string::npos) << c.what << ": " << err;
+    if (std::string(c.what) != "endless interval") {
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.what << ": " << err;
+    }
+    EXPECT_EQ(err.rfind("module m: ", 0), 0u) << c.what << ": " << err;
+    EXPECT_EQ(msgOf(*m.main).text, "still here") << c.what;
+  }
+}
+
+TEST(ModuleLoader, PrintWritesAPlainLine) {
+  rt::Runtime runtime;
+  testing::internal::CaptureStderr();
+  auto m = rt::loadModule(package("print('a', 1, nil, 'two\\nlines')"), {}, "m");
+  std::string err = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(m.ok()) << m.error;
+  EXPECT_EQ(err, "module m: print: a\t1\tnil\ttwo lines\n");
+}
+
+TEST(ModuleLoader, LibraryLoopsTheBudgetCannotSeeStayShort) {
+  rt::Runtime runtime;
+  auto m = rt::loadModule(package(R"(
+    assert(string.rep('', math.maxinteger) == '')
+    assert(("a,b"):find(",", 1, true) == 2 and ("a+b"):find("+", 1, true) == 2)
+    assert(("key = value"):match("^(%w+)%s*=%s*(%w+)$") == "key")
+    local t = {1, 2, 3}
+    table.insert(t, 1, 0)
+    assert(table.concat(table.move(t, 1, 4, 2), ",") == "0,0,1,2,3")
+  )"), {});
+  EXPECT_TRUE(m.ok()) << m.error;
+}
+
+TEST(ModuleLoader, ShellFunctionsCallThrough) {
+  rt::Runtime runtime;
+  Calls calls;
+  auto m = rt::loadModule(package(R"(
+    assert(shell.nothing == nil)
+    shell.incFunc()
+    shell.scoreFunc12()
+    shell.incFunc()
+  )"), calls.shell({"incFunc", "scoreFunc12"}));
+  ASSERT_TRUE(m.ok()) << m.error;
+  EXPECT_EQ(calls.log, (std::vector<std::string>{"incFunc", "scoreFunc12", "incFunc"}));
+}
+
+TEST(ModuleLoader, ShellMayEndTheModuleFromInsideItsCallback) {
+  rt::Runtime runtime;
+  std::shared_ptr<rt::Clip> main;
+  int after = 0;
+  rt::ModuleShell shell;
+  shell.functions["leave"] = [&] {
+    runtime.stage().removeChild(*main)->destroy();
+    main.reset();
+  };
+  shell.functions["after"] = [&] { ++after; };
+  auto m = rt::loadModule(package(R"(
+    root:stop()
+    local door = root:child("door")
+    door:on("down", function()
+      shell.leave()
+      door.x = 1
+      shell.after()  -- the module is gone: this reaches nothing
+      setTimeout(1, function() shell.after() end)
+    end)
+  )"), shell);
+  ASSERT_TRUE(m.ok()) << m.error;
+  main = m.main;
+  m.main.reset();
+  runtime.stage().addChild(main);
+  runtime.advance(17);
+  press(runtime, kDoorCentre);
+  runtime.advance(100);
+  EXPECT_EQ(main, nullptr);
+  EXPECT_EQ(after, 0);
+}
+
+TEST(ModuleLoader, SampleModulePlaysThroughTheShell) {
+  std::ifstream in(std::string(TB_TEST_DIR) + "/fixtures/sample_module.json", std::ios::binary);
+  ASSERT_TRUE(in) << "sample module missing";
+  std::stringstream ss;
+  ss << in.rdbuf();
+  rt::Runtime runtime;
+  Calls calls;
+  auto m = rt::loadModule(bytesOf(ss.str()), calls.shell({"hideOphide", "incFunc", "scoreFunc9", "scoreFunc12", "escapepage", "options"}));
+  ASSERT_TRUE(m.ok()) << m.error;
+  EXPECT_TRUE(calls.log.empty()) << "nothing runs before the module is shown";
+  runtime.stage().addChild(m.main);
+  runtime.advance(17);
+  EXPECT_EQ(calls.log, (std::vector<std::string>{"hideOphide"}));
+  auto* exit = m.main->getChildByName("exit_btn");
+  ASSERT_NE(exit, nullptr);
+  auto* label = exit->as<rt::Container>()->child<rt::TextField>("label");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text, "Exit");
+  press(runtime, exit->getBounds().centre());
+  press(runtime, exit->getBounds().centre());
+  EXPECT_EQ(calls.log, (std::vector<std::string>{"hideOphide", "incFunc", "scoreFunc12"}));
+  runtime.advance(450);
+  EXPECT_EQ(calls.log.size(), 3u);
+  runtime.advance(100);
+  EXPECT_EQ(calls.log, (std::vector<std::string>{"hideOphide", "incFunc", "scoreFunc12", "escapepage"}));
+}
+
+TEST(ModuleLoader, SampleModuleNeedsNothingFromTheShell) {
+  std::ifstream in(std::string(TB_TEST_DIR) + "/fixtures/sample_module.json", std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  rt::Runtime runtime;
+  auto m = rt::loadModule(bytesOf(ss.str()), {});
+  ASSERT_TRUE(m.ok()) << m.error;
+  runtime.stage().addChild(m.main);
+  runtime.advance(17);
+  testing::internal::CaptureStderr();
+  press(runtime, m.main->getChildByName("exit_btn")->getBounds().centre());
+  runtime.advance(600);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+}  // namespace
