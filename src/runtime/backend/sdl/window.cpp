@@ -72,9 +72,11 @@ class Loop {
     rt_.draw = [this](Stage& stage) { present(stage); };
     if (!rt_.input.onBackDefault) rt_.input.onBackDefault = [this] { leave(); };
     using Clock = std::chrono::steady_clock;
+    using Ms = std::chrono::duration<double, std::milli>;
     const double startMs = rt_.now();
-    Clock::time_point start = Clock::now();
-    std::uint64_t frame = 0;
+    const Clock::time_point start = Clock::now();
+    const auto frameLength = std::chrono::duration_cast<Clock::duration>(Ms(Runtime::frameMs()));
+    Clock::time_point nextFrame = start;
     while (!quit_) {
       SDL_Event e;
       while (SDL_PollEvent(&e)) handle(e);
@@ -82,17 +84,13 @@ class Loop {
       applyFullScreen();
       if (auto r = tilt_.frame()) rt_.input.accelerometer(r->x, r->y, r->z);
       if (auto r = accel_.take()) rt_.input.accelerometer(r->x, r->y, r->z);
-      double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-      rt_.tick(startMs + elapsed);
+      // The game's time is the real time since the loop began; only the pacing below skips.
+      rt_.tick(startMs + Ms(Clock::now() - start).count());
       if (rt_.services.app && rt_.services.app->exitRequested()) break;
-      ++frame;
-      double due = static_cast<double>(frame) * Runtime::frameMs();
-      elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-      if (elapsed > due + 250) {  // far behind (a stall, a debugger): pick up from now
-        start = Clock::now() - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(due));
-      } else if (due > elapsed) {
-        SDL_Delay(static_cast<Uint32>(due - elapsed));
-      }
+      nextFrame += frameLength;
+      Clock::time_point now = Clock::now();
+      if (now > nextFrame + std::chrono::milliseconds(250)) nextFrame = now;  // far behind: no catching up
+      else if (nextFrame > now) SDL_Delay(static_cast<Uint32>(Ms(nextFrame - now).count()));
     }
   }
 
