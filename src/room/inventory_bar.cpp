@@ -110,7 +110,10 @@ void InventoryBar::compact() {
       if (slots_[static_cast<std::size_t>(k)].free == 0) { e = k; break; }
     if (e == 0 || e == params_.slotCount) continue;
     reevaluateNext();
-    auto& next = slots_[static_cast<std::size_t>(e + 1)];
+    // The next taken slot above the gap (the one just above it when there is a single gap).
+    int f = e + 1;
+    while (f < params_.slotCount && slots_[static_cast<std::size_t>(f)].free == 0) ++f;
+    auto& next = slots_[static_cast<std::size_t>(f)];
     if (next.free == 1) {
       int m = next.objectId;
       slots_[static_cast<std::size_t>(e)] = {1, m, slots_[static_cast<std::size_t>(e)].home};

@@ -160,10 +160,7 @@ void RoomLevel::pickup(rt::Event& e) {
     flags.set(row.once, true);
     if (!row.hide.empty())
       if (auto* prop = find(row.hide)) prop->visible = false;
-    if (row.remove) {
-      removeItem(row.remove);
-      if (params_.pickupOrder == PickupOrder::StoreThenCompact) compact();
-    }
+    if (row.remove) removeItem(row.remove);
     if (params_.cleanupChain) break;
   }
   if (params_.pickupOrder == PickupOrder::CompactThenStore) {

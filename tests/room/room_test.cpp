@@ -12,20 +12,31 @@ constexpr int kItems = 25;
 // A room of two views, "hub" and "side", with collectables object1..object25 on the hub.
 class TestRoom : public room::RoomLevel {
  public:
-  explicit TestRoom(int slots) : RoomLevel(params(slots)) {
+  TestRoom(int slots, room::PickupOrder order, bool consumes) : RoomLevel(params(slots, order)) {
+    // Item 2 uses up item 1; item 10 would use up item 9.
+    if (consumes) cleanups = {{"n2", "e1", "", 1, ""}, {"n10", "e2", "", 9, ""}};
+    // Item 3 on the target while a1 holds; item 4 on it once.
+    ruleItems = {0, 3, 4};
+    rules = {{1, "", "hits1", false, {}, false, "a1", ""}, {2, "", "hits1", false, {}, true, "", "a2"}};
     room::ViewDef hub{1, "hub", "side", true, {{"back_btn", "backfun"}, {"next_inv", "movenext_inv"}, {"prev_inv", "moveprev_inv"}}, {}};
     for (int i = 1; i <= kItems; ++i) {
       hub.wires.push_back({"object" + std::to_string(i), "addinv"});
+      hub.wires.push_back({"hits1", "hitfunction"});
       hub.restores.push_back({"n" + std::to_string(i), room::Restore::Kind::Hide, "object" + std::to_string(i)});
     }
     addView(hub);
     addView({2, "side", "hub", false, {}, {}});
   }
   room::FlagFamily& n = flags.family("n", kItems);
+  room::FlagFamily& e = flags.family("e", 2);
+  room::FlagFamily& a = flags.family("a", 2);
+  room::FlagFamily& hi = flags.family("hi", 2);
+  room::FlagFamily& h = flags.family("h", 2);
 
  private:
-  static room::RoomParams params(int slots) {
+  static room::RoomParams params(int slots, room::PickupOrder order) {
     room::RoomParams p;
+    p.pickupOrder = order;
     p.bar.slotCount = slots;
     p.bar.itemCount = kItems;
     p.endFrame = 3;
@@ -56,6 +67,7 @@ std::string library(int slots) {
   sym("Arrow", rect(-30, -20, 60, 40, "#0000aa"));
   sym("Cover", rect(-32, -22, 64, 44, "#222222"));
   sym("Screen", rect(0, 0, 1136, 640, "#000000"));
+  sym("Target", rect(0, 0, 80, 80, "#aaaa00"));
   std::string bar;
   for (int k = 1; k <= slots + 1; ++k)
     bar += placed("block" + std::to_string(k), tag + "Slot", 0, k <= 5 ? (k - 1) * 70 : 700 + (k - 6) * 70) + ",";
@@ -65,6 +77,7 @@ std::string library(int slots) {
   std::string kids;
   for (int n = 1; n <= kItems; ++n)
     kids += placed("object" + std::to_string(n), tag + "Pick", 40 + ((n - 1) % 10) * 80, 60 + ((n - 1) / 10) * 80, R"(,"frames":[1,1])") + ",";
+  kids += placed("hits1", tag + "Target", 300, 400, R"(,"frames":[1,1])") + ",";
   const std::string all = R"(,"frames":[1,3])";
   kids += placed("inventory", tag + "Bar", 1080, 150, all) + ",";
   kids += placed("prev_inv", tag + "Arrow", 1080, 80, all + R"(,"alpha":0.5)") + "," + placed("prev_hit", tag + "Cover", 1080, 80, all) + ",";
@@ -80,9 +93,10 @@ std::string library(int slots) {
 struct Room : ::testing::Test {
   roomtest::Game g;
   TestRoom* room = nullptr;
-  void start(int slots) {
+  void start(int slots, room::PickupOrder order = room::PickupOrder::CompactThenStore, bool consumes = false) {
     g.runtime.library.loadText(library(slots), "room" + std::to_string(slots) + ".json");
-    g.runtime.classes.add("TestRoom" + std::to_string(slots), [slots] { return std::make_shared<TestRoom>(slots); });
+    g.runtime.classes.add("TestRoom" + std::to_string(slots),
+                          [slots, order, consumes] { return std::make_shared<TestRoom>(slots, order, consumes); });
     room = dynamic_cast<TestRoom*>(&g.start("TestRoom" + std::to_string(slots)));
     ASSERT_NE(room, nullptr);
   }
@@ -162,6 +176,56 @@ TEST_F(Room, AnItemStoredWhileALaterPageIsShownWaitsOnItsSlot) {
   ASSERT_EQ(g.play("tap prev_inv\n"), "");
   EXPECT_EQ(at(8), home(8));       // out of sight again
   EXPECT_EQ(at(5), home(5));
+}
+
+struct OrderCase {
+  room::PickupOrder order;
+  std::vector<int> row;  // the items on slots 1 to 3 after taking item 2, which uses up item 1
+};
+struct RoomOrder : Room, ::testing::WithParamInterface<OrderCase> {};
+
+TEST_P(RoomOrder, DecidesWhereAnItemThatUsesUpAnotherGoes) {
+  start(15, GetParam().order, true);
+  ASSERT_EQ(g.play("tap object1\ntap object3\ntap object4\ntap object2\n"), "");
+  EXPECT_EQ((std::vector<int>{on(1), on(2), on(3)}), GetParam().row);
+  EXPECT_EQ(on(4), 0);
+  EXPECT_FALSE(room->bar.itemClip(1)->visible);
+}
+INSTANTIATE_TEST_SUITE_P(PickupOrders, RoomOrder,
+                         ::testing::Values(OrderCase{room::PickupOrder::CompactThenStore, {3, 4, 2}},
+                                           OrderCase{room::PickupOrder::StoreThenCompact, {2, 3, 4}}));
+
+TEST_F(Room, CompactionClosesSeveralGapsAtOnce) {
+  start(15);
+  take(1, 5);
+  room->removeItem(2);
+  room->removeItem(4);
+  room->compact();
+  EXPECT_EQ((std::vector<int>{on(1), on(2), on(3), on(4)}), (std::vector<int>{1, 3, 5, 0}));
+  EXPECT_EQ(at(5), home(3));
+}
+
+TEST_F(Room, AConsumptionOfAnItemNeverStoredRemovesNothing) {
+  start(15, room::PickupOrder::CompactThenStore, true);
+  take(3, 4);
+  take(10, 10);
+  EXPECT_TRUE(room->e[2]);
+  EXPECT_EQ(on(1), 3);
+  EXPECT_EQ(on(2), 4);
+  EXPECT_EQ(on(3), 10);
+}
+
+TEST_F(Room, UseRulesKeepTheirGuardsAndOneShots) {
+  start(15);
+  take(3, 4);
+  ASSERT_EQ(g.play("tap obj3\ntap hits1\nexpect flag h1 no\n"), "");  // a1 does not hold
+  EXPECT_EQ(room->dummy, 3);
+  room->a[1] = true;
+  ASSERT_EQ(g.play("tap hits1\nexpect flag h1 yes\nexpect visible obj3 no\n"), "");
+  EXPECT_FALSE(room->dummy);
+  EXPECT_EQ(on(1), 4);
+  ASSERT_EQ(g.play("tap obj4\ntap hits1\nexpect flag a2 yes\nexpect flag h2 yes\n"), "");
+  EXPECT_EQ(g.host->calls, std::vector<std::string>{"interAdFun"});
 }
 
 TEST_F(Room, AFullBarRefusesAPickUp) {
