@@ -18,11 +18,6 @@ struct ShapeDef;
 
 namespace rt::sdl {
 
-struct Rgba {
-  std::uint8_t r = 0, g = 0, b = 0, a = 0;
-  friend bool operator==(const Rgba&, const Rgba&) = default;
-};
-
 class Painter {
  public:
   // The renderer must outlive the painter. Images are read from `contentDir`.
