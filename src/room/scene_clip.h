@@ -1,6 +1,15 @@
 #pragma once
 // Scene clips placed in views and panels, driven by rows of frame actions. A level lists its
 // clips as rows (`ClipRow`) and registers each under its symbol's class name.
+//
+// The designs are rows of these actions:
+//   RevealContainer   closed frame 1 (stop, a target or own hotspot), optional steps, open frames
+//                     that set their flags and offer their pick-ups;
+//   TimedFrameSteps   frames with `step(ms)`, hiding the back control or showing the blocker;
+//   DisplayTwin       stops and `hideIf` on the open frame, nothing pressable;
+//   ViewLinkHotspot   `viewLink(child, label, guard)`;
+//   ClickThroughOverlay  `passThrough()` on frame 1.
+// Clips that need more (a dial, a slab) are classes of their own that use RoomLevel::of.
 #include <map>
 #include <memory>
 #include <string>
