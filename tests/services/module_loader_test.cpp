@@ -340,6 +340,9 @@ TEST(ModuleLoader, LibraryLoopsTheBudgetCannotSeeStayShort) {
     assert(string.rep('', math.maxinteger) == '')
     assert(("a,b"):find(",", 1, true) == 2 and ("a+b"):find("+", 1, true) == 2)
     assert(("key = value"):match("^(%w+)%s*=%s*(%w+)$") == "key")
+    local line = string.rep("word ", 6) .. "key = value"
+    assert(line:match("(%w+)%s*=%s*([%w_-]+)$") == "key")
+    assert(select(2, string.rep(line, 100, " "):gsub("[%a]+", "")) == 800)
     local t = {1, 2, 3}
     table.insert(t, 1, 0)
     assert(table.concat(table.move(t, 1, 4, 2), ",") == "0,0,1,2,3")

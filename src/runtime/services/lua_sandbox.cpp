@@ -16,7 +16,7 @@ namespace {
 constexpr const char* kHandleName = "rt.object";
 constexpr int kHookEvery = 1000;  // instructions between two looks at the budget
 constexpr lua_Integer kMaxLoop = 10'000'000;  // elements a library function may walk in C
-constexpr double kMaxPatternSteps = 1e8;
+constexpr double kMaxPatternSteps = 1e9;  // a bound, not a count: at worst about a second of matching
 
 // What a script holds for a display object: a weak reference, so a handle never keeps an
 // object alive and a handle of a freed object is inert.
@@ -196,14 +196,25 @@ struct LuaGlue {
     const char* p = luaL_checklstring(L, 2, &len);
     bool plain = lua_gettop(L) >= 4 && lua_toboolean(L, 4) && lua_tointeger(L, lua_upvalueindex(2)) == 1;
     if (!plain) {
+      bool anchored = len > 0 && p[0] == '^';  // tried at the first position only
       int quantifiers = 0, optional = 0;
-      for (std::size_t i = 0; i < len; ++i) {
+      for (std::size_t i = anchored ? 1 : 0; i < len; ++i) {
         char c = p[i];
-        if (c == '%') ++i;
-        else if (c == '*' || c == '+' || c == '-') ++quantifiers;
-        else if (c == '?') ++optional;
+        if (c == '%') {
+          i += i + 1 < len && p[i + 1] == 'b' ? 3 : 1;  // %x, or %bxy
+        } else if (c == '[') {  // a set: what is inside is no quantifier
+          ++i;
+          if (i < len && p[i] == '^') ++i;
+          if (i < len && p[i] == ']') ++i;
+          for (; i < len && p[i] != ']'; ++i)
+            if (p[i] == '%') ++i;
+        } else if (c == '*' || c == '+' || c == '-') {
+          ++quantifiers;
+        } else if (c == '?') {
+          ++optional;
+        }
       }
-      double cost = std::pow(static_cast<double>(n) + 1, quantifiers + 1) * std::pow(2.0, optional);
+      double cost = std::pow(static_cast<double>(n) + 1, quantifiers + (anchored ? 0 : 1)) * std::pow(2.0, optional);
       if (cost > kMaxPatternSteps) return luaL_error(L, "pattern too costly for a subject of %d bytes", static_cast<int>(n));
     }
     return callOriginal(L);
