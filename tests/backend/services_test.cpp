@@ -10,6 +10,7 @@
 #include "runtime/backend/sdl/offscreen.h"
 #include "runtime/backend/sdl/sound.h"
 #include "runtime/backend/sdl/tilt.h"
+#include "runtime/services/download.h"
 #include "runtime/backend/sdl/window.h"
 #include "runtime/runtime.h"
 
@@ -38,7 +39,7 @@ TEST(Browser, OnlyWebAddressesAreOpened) {
   };
   rt::sdl::SdlBrowser browser;
   for (const Case& c : cases) {
-    EXPECT_EQ(rt::sdl::isWebAddress(c.url), c.web) << c.url;
+    EXPECT_EQ(rt::isWebAddress(c.url), c.web) << c.url;
     if (!c.web) {
       EXPECT_FALSE(browser.open(c.url, "_blank")) << c.url;
     }

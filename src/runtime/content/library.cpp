@@ -1,10 +1,11 @@
 #include "runtime/content/library.h"
 
 #include <fstream>
-#include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "runtime/content/strict_json.h"
 
 namespace rt {
 
@@ -239,29 +240,6 @@ std::unique_ptr<SymbolDef> symbol(const json& j, const Where& file, std::size_t 
   return s;
 }
 
-// Refuses duplicate keys anywhere in the file, which the parser would otherwise fold silently.
-json parseStrict(const std::string& textIn, const std::string& fileName) {
-  std::vector<std::set<std::string>> keys;
-  std::string dup;
-  auto cb = [&](int, json::parse_event_t ev, json& parsed) {
-    if (ev == json::parse_event_t::object_start) keys.emplace_back();
-    else if (ev == json::parse_event_t::object_end && !keys.empty()) keys.pop_back();
-    else if (ev == json::parse_event_t::key && !keys.empty() && dup.empty()) {
-      auto k = parsed.get<std::string>();
-      if (!keys.back().insert(k).second) dup = k;
-    }
-    return true;
-  };
-  json j;
-  try {
-    j = json::parse(textIn, cb);
-  } catch (const json::exception& e) {
-    throw ContentError(fileName + ": not valid JSON: " + e.what());
-  }
-  if (!dup.empty()) throw ContentError(fileName + ": duplicate key '" + dup + "'");
-  return j;
-}
-
 }  // namespace
 
 void Library::loadFile(const std::filesystem::path& file) {
@@ -276,7 +254,12 @@ void Library::loadFile(const std::filesystem::path& file) {
 
 void Library::loadText(const std::string& textIn, const std::string& fileName) {
   Where w{fileName, "", ""};
-  json j = parseStrict(textIn, fileName);
+  json j;
+  try {
+    j = parseStrictJson(textIn);
+  } catch (const StrictJsonError& e) {
+    throw ContentError(fileName + ": " + e.what());
+  }
   onlyFields(j, {"symbols"}, w);
   auto it = j.find("symbols");
   if (it == j.end() || !it->is_array()) w.at("symbols").fail("expected a list of symbols");

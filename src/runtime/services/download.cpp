@@ -20,7 +20,8 @@ bool isWebAddress(std::string_view url) {
   } else {
     return false;
   }
-  if (rest >= url.size() || url[rest] == '/' || url[rest] == '?' || url[rest] == '#') return false;
+  // A host must follow: not empty, and not a user part or port alone.
+  if (rest >= url.size() || std::string_view("/?#@:").find(url[rest]) != std::string_view::npos) return false;
   return std::none_of(url.begin(), url.end(), [](char c) {
     auto u = static_cast<unsigned char>(c);
     return u <= 0x20 || u == 0x7f;

@@ -1,12 +1,12 @@
 #include "runtime/services/module_loader.h"
 
-#include <set>
 #include <stdexcept>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "runtime/content/library.h"
+#include "runtime/content/strict_json.h"
 #include "runtime/services/lua_sandbox.h"
 
 namespace rt {
@@ -31,25 +31,11 @@ struct Package {
 
 // Parses the JSON, refusing duplicate keys at any depth (the parser would keep the last).
 json parseStrict(std::span<const std::uint8_t> bytes) {
-  std::vector<std::set<std::string>> keys;
-  std::string dup;
-  auto cb = [&](int, json::parse_event_t ev, json& parsed) {
-    if (ev == json::parse_event_t::object_start) keys.emplace_back();
-    else if (ev == json::parse_event_t::object_end && !keys.empty()) keys.pop_back();
-    else if (ev == json::parse_event_t::key && !keys.empty() && dup.empty()) {
-      auto k = parsed.get<std::string>();
-      if (!keys.back().insert(k).second) dup = k;
-    }
-    return true;
-  };
-  json j;
   try {
-    j = json::parse(bytes.begin(), bytes.end(), cb);
-  } catch (const json::exception& e) {
-    throw PackageError(std::string("not valid JSON: ") + e.what());
+    return parseStrictJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  } catch (const StrictJsonError& e) {
+    throw PackageError(e.what());
   }
-  if (!dup.empty()) throw PackageError("duplicate key '" + dup + "'");
-  return j;
 }
 
 // A module's library draws only what it carries: it names no game class (its code is its

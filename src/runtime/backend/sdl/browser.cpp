@@ -4,26 +4,9 @@
 #include <cstdio>
 
 #include "runtime/backend/sdl/sdl_handles.h"
+#include "runtime/services/download.h"
 
 namespace rt::sdl {
-
-bool isWebAddress(std::string_view url) {
-  auto startsWithNoCase = [&](std::string_view prefix) {
-    if (url.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-      if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
-    return true;
-  };
-  std::size_t rest = 0;
-  if (startsWithNoCase("https://")) rest = 8;
-  else if (startsWithNoCase("http://")) rest = 7;
-  else return false;
-  for (char ch : url)
-    if (static_cast<unsigned char>(ch) <= 0x20 || ch == 0x7F) return false;
-  std::string_view host = url.substr(rest);
-  host = host.substr(0, host.find_first_of("/?#"));
-  return !host.empty() && host.front() != '@' && host.front() != ':';
-}
 
 bool SdlBrowser::open(const std::string& url, const std::string& target) {
   if (!isWebAddress(url)) {

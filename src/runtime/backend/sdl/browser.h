@@ -7,9 +7,6 @@
 
 namespace rt::sdl {
 
-// An http or https address with a host and no spaces or control characters.
-bool isWebAddress(std::string_view url);
-
 class SdlBrowser : public Browser {
  public:
   // Only web addresses are handed to the system; anything else is refused with a log line.
