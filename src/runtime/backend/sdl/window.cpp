@@ -231,6 +231,13 @@ int runWindow(Runtime& runtime, const WindowOptions& options) {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  if (!kPhone) {
+    // On a desktop the stage is drawn by SDL's own software renderer: a full view takes a few
+    // milliseconds, and it keeps the game far smaller than a GL driver stack would (a software
+    // GL alone costs more than 50 MB resident). SDL_RENDER_DRIVER in the environment still wins.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   if (kPhone) SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
   Subsystem video(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   if (!video.ok()) {
@@ -248,7 +255,7 @@ int runWindow(Runtime& runtime, const WindowOptions& options) {
     return 1;
   }
   SDL_SetWindowMinimumSize(window.get(), 284, 160);
-  RendererPtr renderer(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED));
+  RendererPtr renderer(SDL_CreateRenderer(window.get(), -1, 0));
   if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
   if (!renderer) {
     std::fprintf(stderr, "window: cannot make a renderer: %s\n", SDL_GetError());
