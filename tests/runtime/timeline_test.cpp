@@ -169,4 +169,23 @@ TEST(Timeline, CreateByClassNameGivesTheClassItsSymbolsTimeline) {
   EXPECT_EQ(w.runtime.create("nothing"), nullptr);
 }
 
+TEST(Timeline, AClipSentAheadBeforeItJoinsTheStageRunsOnlyTheFrameItWasSentTo) {
+  World w{R"({"symbols":[{"name":"LevelArt","class":"levelX","frames":3}]})"};
+  struct LevelX : rt::Clip {
+    std::vector<int> ran;
+    LevelX() {
+      for (int f = 1; f <= 3; ++f) addFrameScript(f, [this, f] { ran.push_back(f); stop(); });
+    }
+  };
+  w.runtime.classes.add<LevelX>("levelX");
+  auto stays = w.runtime.create("levelX");
+  auto ahead = w.runtime.create("levelX");
+  stays->gotoAndStop(1);  // the frame shown: still frame 1's first run to come
+  ahead->gotoAndStop(3);
+  w.stage().addChild(stays);
+  w.stage().addChild(ahead);
+  EXPECT_EQ(dynamic_cast<LevelX&>(*stays).ran, (std::vector<int>{1}));
+  EXPECT_EQ(dynamic_cast<LevelX&>(*ahead).ran, (std::vector<int>{3}));
+}
+
 }  // namespace

@@ -124,8 +124,8 @@ void Clip::goTo(int frame, bool playAfter) {
   if (destroyed()) return;
   frame = std::clamp(frame, 1, totalFrames());
   playing_ = playAfter && totalFrames() > 1;
-  firstFrameRan_ = true;  // a clip sent somewhere before it joined the stage skips frame 1's script
   if (frame == frame_) return;  // the frame shown: no entry
+  firstFrameRan_ = true;  // a clip sent elsewhere before it joined the stage skips frame 1's script
   enter(frame);
 }
 
