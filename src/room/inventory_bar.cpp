@@ -62,7 +62,7 @@ void InventoryBar::place(int n, int k) {
 }
 
 bool InventoryBar::store(int n) {
-  if (n < 1 || n > params_.itemCount) return false;
+  if (n < 1 || n > params_.itemCount || holds(n)) return false;  // no item on two slots
   int k = getfreespace();
   if (k == 0) return false;
   auto& s = slots_[static_cast<std::size_t>(k)];

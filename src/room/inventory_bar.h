@@ -44,7 +44,8 @@ class InventoryBar {
   // The first empty slot, or 0 when all are taken.
   int getfreespace() const;
   bool full() const { return getfreespace() == 0; }
-  // Puts item n on the first empty slot; false (nothing changes) when the bar is full.
+  // Puts item n on the first empty slot; false (nothing changes) when the bar is full or
+  // already holds item n.
   bool store(int n);
   // Hides item n and empties its slot; the caller compacts. Does nothing for an item not held.
   void removeItem(int n);

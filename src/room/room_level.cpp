@@ -101,14 +101,8 @@ void RoomLevel::setup() {
   auto* shell = host();
   if (shell) shell->setOphideVisible(false);
   if (onceGuard) return;
-  if (shell) {
-    int n = params_.levelNumber;
-    std::weak_ptr<rt::DisplayObject> rootRef = root()->weak();
-    shell->tId(n) = rt::setInterval(1000, [rootRef, n] {
-      if (auto r = rootRef.lock())
-        if (auto* h = dynamic_cast<shell::LevelHost*>(r.get())) h->timerFunc(n);
-    }, root()->life());
-  }
+  // The shell's counter for this level: one interval, never two, however the last attempt ended.
+  if (shell) shell->startTimer(params_.levelNumber);
   dummy.reset();
   onceGuard = true;
   setControl(params_.panelBlocker, false);
@@ -150,8 +144,11 @@ void RoomLevel::pickup(rt::Event& e) {
   if (!o) return;
   auto n = suffixNumber(o->name, params_.pickupStem);
   if (!n || n < 1 || *n > params_.bar.itemCount) return;
-  // A full bar refuses the pick-up: the collectable stays and nothing is recorded.
-  if (bar.full() && !bar.holds(*n)) return;
+  // An item already in the bar is never stored twice.
+  if (bar.holds(*n)) return;
+  // A full bar refuses the pick-up (the collectable stays and nothing is recorded), unless
+  // taking the item uses up one held, which frees its slot before the store.
+  if (bar.full() && !pickupFreesASlot(*n)) return;
   o->visible = false;
   flags.set(params_.pickedFamily + std::to_string(*n), true);
   for (const auto& row : cleanups) {
@@ -170,6 +167,18 @@ void RoomLevel::pickup(rt::Event& e) {
     store(*n);
     compact();
   }
+}
+
+bool RoomLevel::pickupFreesASlot(int n) const {
+  // The clean-up loop of the pick-up, run on paper with item n's flag as if already set.
+  const std::string picked = params_.pickedFamily + std::to_string(n);
+  for (const auto& row : cleanups) {
+    if (!(row.when == picked || isSet(row.when)) || isSet(row.once)) continue;
+    if (!row.view.empty() && currentLabel() != row.view) continue;
+    if (row.remove && bar.holds(row.remove)) return true;
+    if (params_.cleanupChain) break;
+  }
+  return false;
 }
 
 void RoomLevel::select(rt::Event& e) {

@@ -119,6 +119,7 @@ struct RoomParams {
   std::string backButton = "back_btn";
   std::string blocker = "stop_action_mc";
   std::string panelBlocker = "panel_stop_mc";
+  std::string panelFlag = "pc";   // the panel-open flag, reachable by name like the others
   std::string pickupStem = "object";
   std::string pickedFamily = "n";
   std::string ruleMatchFamily = "hi", ruleDoneFamily = "h";
@@ -152,7 +153,7 @@ class RoomLevel : public rt::Clip {
   FlagBook flags;
   BackStack backStack;
   bool onceGuard = false;
-  bool panelOpen = false;
+  bool& panelOpen = flags.scalar(params_.panelFlag);
   std::optional<int> dummy;       // the held item's number
   InventoryBar bar;
   std::vector<int> ruleItems{0};  // entry m: the item of rule m
@@ -175,6 +176,8 @@ class RoomLevel : public rt::Clip {
   void dispatch(const HotspotTable& table, rt::Event& e);
   void goView(const std::string& label) { gotoAndStop(label); }
   void pickup(rt::Event& e);
+  // Whether taking item n runs a clean-up that takes an item out of the bar (making room).
+  bool pickupFreesASlot(int n) const;
   bool store(int n);
   void removeItem(int n) { bar.removeItem(n); }
   void compact() { bar.compact(); }

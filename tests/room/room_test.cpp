@@ -235,6 +235,30 @@ TEST_F(Room, AFullBarRefusesAPickUp) {
   EXPECT_FALSE(room->bar.holds(16));
 }
 
+TEST_F(Room, AFullBarTakesAnItemThatUsesUpOneHeld) {
+  start(15, room::PickupOrder::CompactThenStore, true);
+  take(1, 1);
+  take(3, 8);
+  take(11, 18);  // fifteen items (none of them 9 or 10, the other pair): the bar is full
+  ASSERT_TRUE(room->bar.full());
+  ASSERT_EQ(g.play("tap object19\nexpect visible object19 yes\nexpect flag n19 no\n"), "");
+  // Item 2 uses up item 1: its slot is freed before the store, so the pick-up goes through.
+  ASSERT_EQ(g.play("tap object2\nexpect visible object2 no\nexpect flag n2 yes\n"), "");
+  EXPECT_FALSE(room->bar.holds(1));
+  EXPECT_EQ(on(1), 3);
+  EXPECT_EQ(on(15), 2);
+  EXPECT_TRUE(room->bar.full());
+}
+
+TEST_F(Room, AnItemAlreadyInTheBarIsNotStoredTwice) {
+  start(15);
+  take(1, 2);
+  EXPECT_FALSE(room->store(1));
+  EXPECT_EQ(on(1), 1);
+  EXPECT_EQ(on(2), 2);
+  EXPECT_EQ(on(3), 0);
+}
+
 TEST_F(Room, FarPagesShowTheDisabledNextArrowByTheWayTheyWereReached) {
   start(30);
   take(1, 25);
