@@ -65,6 +65,44 @@ TEST_F(Level1, BackFromEveryViewLeadsToItsParent) {
   }
 }
 
+TEST_F(Level1, TheDrawerOpensOnlyOnceTheNotesPanelWasOpened) {
+  ok("tap hit2\ntap draw_mc\nexpect frame draw_mc 1\nexpect flag a2 no\ntap back_btn\n");
+  // Opening the note's panel and closing it at once is enough.
+  ok("tap hit1\ntap object1\ntap obj1\nexpect flag pc yes\nexpect flag a1 yes\ntap close1\nexpect flag pc no\n"
+     "tap back_btn\ntap hit2\ntap draw_mc\nexpect frame draw_mc 2\nexpect flag a2 yes\nexpect visible object2 yes\n"
+     "tap back_btn\nexpect frame draw_mc 2\n");
+}
+
+TEST_F(Level1, ThePillowIsLiftedAndLaidDownAndTheWallShowsWhichever) {
+  ok("tap hit1\ntap pillow_mc\nwait 300\nexpect frame pillow_mc 8\nexpect flag pillowVar yes\n"
+     "tap back_btn\nexpect frame pillow_mc 8\ntap hit1\nexpect frame pillow_mc 8\n"
+     "tap pillow_mc\nwait 300\nexpect frame pillow_mc 1\nexpect flag pillowVar no\n"
+     "tap back_btn\nexpect frame pillow_mc 1\n");
+}
+
+TEST_F(Level1, TakingTheScrewdriverUsesUpTheNoteAndGoesBehindTheOthers) {
+  ok("tap hit1\ntap object1\ntap obj1\ntap close1\ntap back_btn\ntap back_btn\n"
+     "tap object3\ntap kit2\ntap box_mc\ntap object4\ntap back_btn\ntap back_btn\n"
+     "expect view bg1\ntap hit2\ntap draw_mc\ntap object2\nexpect visible obj1 no\n");
+  EXPECT_EQ((std::vector<int>{l->bar.slot(1).objectId, l->bar.slot(2).objectId, l->bar.slot(3).objectId}),
+            (std::vector<int>{3, 4, 2}));
+  EXPECT_EQ(l->dummy, 1);  // the note stays held, with no rule to match it
+  EXPECT_FALSE(l->hi[1] || l->hi[2] || l->hi[3] || l->hi[4]);
+}
+
+TEST_F(Level1, TheTableLanternLightsEveryViewOfTheSecondRoomForGood) {
+  ok(upTo("expect visible dark_mc no"));
+  struct Case { const char* view; bool lantern; } cases[] = {{"bg3", true}, {"self_bg", false}, {"table_bg", true}};
+  for (int round = 0; round < 2; ++round)
+    for (const auto& c : cases) {
+      l->gotoAndStop("bg1");
+      l->gotoAndStop(c.view);
+      std::string script = std::string("expect view ") + c.view + "\nexpect visible dark_mc no\n";
+      if (c.lantern) script += "expect frame lantherHit_mc 2\n";
+      EXPECT_EQ(g.play(script), "") << c.view << " round " << round;
+    }
+}
+
 TEST_F(Level1, AWrongItemOnATargetStaysHeldAndTheRuleNeedsItsView) {
   ok(upTo("# The key opens the room door."));
   // Item 5 on the door seen from the hub does nothing; nor does item 3 on the door close up.
