@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "../room/fake_host.h"
@@ -164,6 +165,71 @@ TEST_F(Level1, ADoorStepPendingWhenItsViewIsLeftStillFinishesTheLevelsPart) {
   l->goView("bg1");  // some control leaves the view while the door is opening
   ok("wait 500\nexpect flag a8 yes\nexpect visible back_btn yes\n"
      "tap hit3\nexpect frame roomDoor_mc 4\nexpect visible door_mc yes\n");
+}
+
+// Every pressable thing of a view or an open panel lies wholly on the stage and clear of the
+// ad banner that covers the bottom centre of the real window; things out of sight on purpose
+// (closed panels, parked or unstored items) are left out.
+TEST_F(Level1, NothingPressableLiesUnderTheBannerOrPartlyOffTheStage) {
+  const rt::Rect banner = rt::Rect::of(204, 550, 728, 90), stageRect = rt::Rect::of(0, 0, 1136, 640);
+  std::vector<std::string> bad;
+  auto check = [&](const std::string& where) {
+    std::function<void(rt::DisplayObject&)> walk = [&](rt::DisplayObject& o) {
+      if (!o.visible) return;
+      if (o.hasListeners(rt::EventType::MouseDown)) {
+        rt::Rect b = o.getBounds();
+        bool partlyOff = b.x < 0 || b.y < 0 || b.right() > 1136 || b.bottom() > 640;
+        if (b.intersects(stageRect) && (b.intersects(banner) || partlyOff)) bad.push_back(where + ": " + o.name);
+      }
+      if (auto* c = o.as<rt::Container>())
+        for (const auto& child : c->children()) walk(*child);
+    };
+    walk(*l);
+  };
+  const char* views[] = {"bg1", "bg2", "page1", "page2", "page5", "page4", "page6", "page3", "bg3", "self_bg", "table_bg"};
+  auto visitAll = [&](const std::string& state) {
+    for (const char* v : views) {
+      l->gotoAndStop(std::string(v) == "bg1" ? "bg2" : "bg1");
+      l->gotoAndStop(v);
+      check(state + " " + v);
+    }
+  };
+  visitAll("closed");
+  // Everything opened: containers, the door, the lit lantern, the slab gone.
+  for (const char* f : {"a2", "a4", "a6", "a8", "a9", "h4"}) l->flags.set(f, true);
+  l->count1 = 4;
+  visitAll("open");
+  // Each panel at its open position, through the frames of its content.
+  l->gotoAndStop("bg1");
+  auto open = [&](const std::string& panel, const std::function<void(rt::Container&)>& frames) {
+    auto* p = l->child<rt::Container>(panel);
+    ASSERT_NE(p, nullptr) << panel;
+    p->x = l->params().openPos.x;
+    p->y = l->params().openPos.y;
+    frames(*p);
+    p->x = l->params().closedPos.x;
+    p->y = l->params().closedPos.y;
+  };
+  auto at = [](rt::Container& p, const char* inner, int frame) {
+    if (auto* c = dynamic_cast<rt::Clip*>(p.findDescendant(inner))) c->gotoAndStop(frame);
+  };
+  open("panel1", [&](rt::Container&) { check("panel1"); });
+  open("panel2", [&](rt::Container&) { check("panel2"); });
+  open("panel3", [&](rt::Container& p) {
+    check("panel3");
+    at(p, "la", 2);
+    at(p, "lanther1", 58);
+    check("panel3 lit");
+  });
+  open("panel4", [&](rt::Container& p) {
+    for (int f : {1, 2, 3}) {
+      at(p, "box", f);
+      check("panel4 box " + std::to_string(f));
+    }
+    at(p, "item7_mc", 18);
+    check("panel4 item 7");
+  });
+  EXPECT_EQ(bad, std::vector<std::string>{});
 }
 
 // ---- the exit dial ------------------------------------------------------------
