@@ -169,6 +169,7 @@ void Mainclass::enterLevelSelect() {
 
 void Mainclass::enterPlay() {
   inPlay_ = true;
+  scored_ = false;
   ++attempt_;
   std::uint64_t attempt = attempt_;
   rt::setTimeout(10, [this, attempt] { if (attempt == attempt_ && inPlay_) startFunc(); }, life());
@@ -382,6 +383,7 @@ void Mainclass::scoreFunc(int level) {
   if (!validLevel(level)) return;
   if (level >= 20 && level <= 24) incFunc();
   stopTimer(level);
+  if (inPlay_ && level == lev) scored_ = true;  // this attempt's counter stays stopped from here on
   auto i = static_cast<std::size_t>(level);
   gameScores[i] = scoreOf(timeCounts[i]);
   // The score is saved at once, so it outlives an app that ends before the next save. The field
@@ -432,7 +434,10 @@ void Mainclass::optionsFunc() {
   interAdFun();
   std::string label = currentLabel();
   auto* panel = clipNamed("optionsPanel");
-  if (!panel) return;
+  if (!panel) {
+    stopTimer(lev);
+    return;
+  }
   rt::tween(*panel, 0.5, {.x = 600, .y = 350});
   if (auto* b = panel->child<rt::Clip>("walk_mc")) b->on(rt::EventType::Click, this, &Mainclass::walkFun);
   if (auto* b = panel->child<rt::Clip>("closeOp")) {
@@ -456,8 +461,16 @@ void Mainclass::optionsFunc() {
   }
 }
 
+bool Mainclass::levelRunning() const {
+  auto o = runningLevel_.lock();
+  return inPlay_ && !scored_ && o && !o->destroyed();
+}
+
 void Mainclass::closeOptionsPanel() {
-  startTimer(lev);
+  // The counter runs again only under a level that is on screen and not yet scored: a module
+  // still downloading has no counter yet (it starts once the module has loaded), and a level
+  // whose score call has run counts no further.
+  if (levelRunning()) startTimer(lev);
   if (auto* panel = clipNamed("optionsPanel")) rt::tween(*panel, 0.5, {.x = 600, .y = -1050});
 }
 

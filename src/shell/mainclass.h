@@ -129,6 +129,8 @@ class Mainclass : public rt::Clip, public LevelHost {
 
   // Whether the play screen is shown with a level attempt behind it.
   bool playing() const { return inPlay_; }
+  // Whether a level (built-in or loaded module) is on the play screen and has not been scored.
+  bool levelRunning() const;
 
  protected:
   void joinedStage() override;
@@ -162,6 +164,7 @@ class Mainclass : public rt::Clip, public LevelHost {
   std::uint64_t attempt_ = 0;          // changes at every entry and exit of the play screen
   int downloadId_ = 0;
   bool inPlay_ = false;
+  bool scored_ = false;                // the running level's score call has run in this attempt
   bool stageSetUp_ = false;
   int noTimerScratch_ = 0;             // what tId() hands out for a level number out of range
 };

@@ -1,4 +1,6 @@
 // The options panel, music and mute toggles, ads, the back key and its quit dialog.
+#include <functional>
+
 #include "shell_fixture.h"
 
 namespace shelltest {
@@ -36,13 +38,58 @@ TEST(Options, ClosingTwiceLeavesOneCounter) {
   EXPECT_EQ(run.m->timeCounts[6], 3);
 }
 
-TEST(Options, WalkthroughOpensTheLevelsPage) {
+TEST(Options, ClosingResumesTheCounterOnlyUnderALevelStillBeingPlayed) {
+  struct Case { const char* what; int level; bool scored; int count; } cases[] = {
+      {"a level being played", 4, false, 5},
+      {"a level after its score call", 4, true, 2},
+      {"a module with no digest, never fetched", 9, false, 0},
+      {"a module whose download failed", 12, false, 0},
+  };
+  for (const auto& c : cases) {
+    shell::Settings s = testSettings();
+    s.moduleDigests[12] = std::string(64, 'a');
+    ShellRun run({}, s);
+    run.toMenu();
+    testing::internal::CaptureStderr();
+    run.startLevel(c.level);
+    run.runtime.advance(2500);
+    if (c.scored) run.m->scoreFunc(c.level);
+    run.play("tap options\nwait 600\ntap closeOp\nwait 3500\n");
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(run.m->timeCounts[static_cast<std::size_t>(c.level)], c.count) << c.what;
+  }
+}
+
+TEST(Options, TapsDuringTheSlidesActAtOnce) {
   ShellRun run;
   run.toMenu();
-  run.startLevel(7);
-  run.play("tap options\nwait 600\ntap walk_mc\n");
-  ASSERT_EQ(run.browser().opened.size(), 1u);
-  EXPECT_EQ(run.browser().opened[0], std::make_pair(testSettings().walkthroughPages[7], std::string("_blank")));
+  run.startLevel(5);
+  run.runtime.advance(2500);
+  auto* panel = run.clip("optionsPanel");
+  // Options again while the panel comes down: another request, the same place, still stopped.
+  run.play("tap options\nwait 200\ntap options\nwait 2000\n");
+  EXPECT_EQ(run.count(run.ads().calls, "interstitial load"), 2);
+  EXPECT_EQ(panel->y, 350);
+  EXPECT_EQ(run.m->timeCounts[5], 2);
+  // A close during the opening slide sends the panel back up and starts the counter.
+  run.play("tap options\nwait 200\n");
+  run.m->closeOptionsPanel();
+  run.play("wait 600\n");
+  EXPECT_EQ(panel->y, -1050);
+  run.play("wait 500\n");
+  EXPECT_EQ(run.m->timeCounts[5], 3);
+}
+
+TEST(Options, WalkthroughOpensTheLevelsPageOnce) {
+  for (int level : {1, 7, 11, 25}) {
+    ShellRun run;
+    run.toMenu();
+    run.startLevel(level);
+    run.play("tap options\nwait 600\ntap walk_mc\n");
+    ASSERT_EQ(run.browser().opened.size(), 1u) << level;
+    EXPECT_EQ(run.browser().opened[0], std::make_pair(testSettings().walkthroughPages[static_cast<std::size_t>(level)], std::string("_blank")))
+        << level;
+  }
 }
 
 TEST(Options, MenuStopsTheMusicAndTheMenuStartsItAgain) {
@@ -126,6 +173,31 @@ TEST(BackKey, ShowsTheQuitDialogOnEveryScreen) {
   run.play("key back\ntap yes_btn\n");
   EXPECT_TRUE(run.appService().exited);
   EXPECT_EQ(run.sound().calls.back(), "stopAll");
+}
+
+TEST(BackKey, TheDialogComesOverEveryScreenAndLeavesItAsItIs) {
+  struct Case { const char* what; std::function<void(ShellRun&)> go; int frame; } cases[] = {
+      {"level select", [](ShellRun& r) { r.play("tap play_btn\n"); }, shell::kLevelSelect},
+      {"play screen", [](ShellRun& r) { r.startLevel(2); }, shell::kPlay},
+      {"level complete", [](ShellRun& r) { r.startLevel(2); r.play("tap exit_btn\nwait 500\n"); }, shell::kLevelComplete},
+      {"totals", [](ShellRun& r) { r.m->gotoAndStop(shell::kTotals); }, shell::kTotals},
+  };
+  for (const auto& c : cases) {
+    ShellRun run;
+    run.toMenu();
+    c.go(run);
+    ASSERT_EQ(run.m->currentFrame(), c.frame) << c.what;
+    auto* d = run.clip("gamesClose_mc");
+    run.play("key back\nkey back\n");
+    EXPECT_TRUE(d->visible && d->alpha == 1 && d->y == 400) << c.what;
+    run.play("tap no_btn\nwait 350\n");
+    EXPECT_TRUE(d->visible && d->alpha > 0 && d->alpha < 1) << c.what;  // fading
+    run.play("wait 350\n");
+    EXPECT_FALSE(d->visible) << c.what;
+    EXPECT_EQ(d->y, 1650) << c.what;
+    EXPECT_EQ(run.m->currentFrame(), c.frame) << c.what;
+    EXPECT_FALSE(run.appService().exited) << c.what;
+  }
 }
 
 TEST(BackKey, TheLevelCountsOnUnderTheDialog) {

@@ -1,4 +1,6 @@
 // Counters, scores and the saved record across level ends.
+#include <functional>
+
 #include "shell_fixture.h"
 
 namespace shelltest {
@@ -102,6 +104,35 @@ TEST(Record, SavesStoreOnlyWhatIsAbsentAndPullFieldsBack) {
   run.m->selectCnt = 26;
   run.m->incFunc();
   EXPECT_EQ(run.stored("selectCnt"), "26");
+}
+
+TEST(Record, NoRecordAnEmptyOneAndOneOfNullsStartAlike) {
+  rt::Record::Map nulls{{"selectCnt", rt::Value{}}};
+  for (int n = 1; n <= 25; ++n) {
+    nulls["gameScore" + std::to_string(n)] = rt::Value{};
+    nulls["timeCount" + std::to_string(n)] = rt::Value{};
+  }
+  struct Case { const char* what; std::function<std::unique_ptr<ShellRun>()> make; } cases[] = {
+      {"no record", [] { return std::make_unique<ShellRun>(kNoRecord); }},
+      {"an empty record", [] { return std::make_unique<ShellRun>(rt::Record::Map{}); }},
+      {"a record of nulls", [&] { return std::make_unique<ShellRun>(nulls); }},
+  };
+  for (const auto& c : cases) {
+    auto run = c.make();
+    EXPECT_EQ(run->m->selectCnt, 25) << c.what;
+    for (int n = 1; n <= 25; ++n) {
+      EXPECT_EQ(run->m->gameScores[static_cast<std::size_t>(n)], 0) << c.what << " " << n;
+      EXPECT_EQ(run->m->timeCounts[static_cast<std::size_t>(n)], 0) << c.what << " " << n;
+    }
+    // The first save of the run writes the same keys either way.
+    run->toMenu();
+    run->startLevel(2);
+    run->runtime.advance(2500);
+    run->play("tap exit_btn\nwait 500\nexpect text levelscore_txt 2500000\n");
+    EXPECT_EQ(run->stored("selectCnt"), "25") << c.what;
+    EXPECT_EQ(run->stored("timeCount2"), "2") << c.what;
+    EXPECT_EQ(run->stored("gameScore2"), "2500000") << c.what;
+  }
 }
 
 TEST(Record, AFailedFlushIsLoggedAndTheNextSaveWritesEverything) {

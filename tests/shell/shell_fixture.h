@@ -71,9 +71,21 @@ inline shell::Settings testSettings() {
   return s;
 }
 
+// Asks ShellRun for a first run: the store holds no record at all. Not made from {}, so
+// ShellRun({}, settings) still means an empty record.
+struct NoRecord {
+  explicit constexpr NoRecord(int) {}
+};
+inline constexpr NoRecord kNoRecord{0};
+
 struct ShellRun {
   explicit ShellRun(rt::Record::Map preset = {}, shell::Settings settings = testSettings()) {
     memory().preset(shell::kRecordName, std::move(preset));
+    launchShell(settings);
+  }
+  explicit ShellRun(NoRecord, shell::Settings settings = testSettings()) { launchShell(settings); }
+
+  void launchShell(const shell::Settings& settings) {
     shell::registerShell(runtime);
     runtime.library.loadText(kTestRoom, "test_room.json");
     // Built-in levels 1 to 8 are test rooms; level 8 scores before it saves, as the real one does.
