@@ -28,6 +28,8 @@ bool looselyEmpty(const T& v) {
     return !v;
   } else if constexpr (std::is_arithmetic_v<T>) {
     return v == 0;
+  } else if constexpr (std::is_pointer_v<T> && std::is_convertible_v<const T&, std::string_view>) {
+    return v != nullptr && *v == '\0';  // a null text is null, not the empty text
   } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
     return std::string_view(v).empty();
   } else if constexpr (requires { std::visit([](const auto&) {}, v); }) {

@@ -64,6 +64,9 @@ TEST(RandomNumber, RandomizeDropsALeadingEmptyMarker) {
   EXPECT_EQ(randomNumber::randomize(std::vector<int>{0, 7, 9}, keepOrder), (std::vector<int>{7, 9}));
   EXPECT_EQ(randomNumber::randomize(std::vector<int>{7, 0, 9}, keepOrder), (std::vector<int>{7, 0, 9}));
   EXPECT_EQ(randomNumber::randomize(std::vector<bool>{false, true}, keepOrder), (std::vector<bool>{true}));
+  // C texts: "" is the marker, a null one is not.
+  EXPECT_EQ(randomNumber::randomize(std::vector<const char*>{"", "a"}, keepOrder).size(), 1u);
+  EXPECT_EQ(randomNumber::randomize(std::vector<const char*>{nullptr, "a"}, keepOrder).size(), 2u);
   // Mixed values: "", 0 and false are the marker; null is not.
   using V = rt::Value;
   EXPECT_EQ(randomNumber::randomize(std::vector<V>{V{std::int64_t{0}}, V{std::string("x")}}, keepOrder).size(), 1u);
