@@ -35,6 +35,26 @@ TEST(MoreGames, CloseSlidesThePanelAway) {
   EXPECT_EQ(run.browser().opened.at(0).first, testSettings().moreGamesPages[1]);
 }
 
+TEST(MoreGames, APressDuringAMoveStillJudgesTheArrowsOnTheYOfThatMoment) {
+  ShellRun run;
+  run.toMenu();
+  auto* panel = static_cast<shell::hhyhhhncopy2_3061*>(run.clip("gamesPanel_mc"));
+  auto* list = run.clip("gamesPanel_mc/clip_mc");
+  auto* up = run.clip("gamesPanel_mc/up_mc");
+  list->y = -880;
+  testing::internal::CaptureStdout();
+  panel->upFun();  // moves toward -1042; -880 is not yet beyond -900, so the arrow stays
+  EXPECT_TRUE(up->visible);
+  run.runtime.advance(250);
+  double during = list->y;
+  ASSERT_LT(during, -900);
+  panel->upFun();  // no second move, but the arrow hides on the y of this press
+  testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(up->visible);
+  run.runtime.advance(600);
+  EXPECT_EQ(list->y, -1042);
+}
+
 TEST(MoreGames, DownStopsAboveItsBound) {
   ShellRun run;
   run.toMenu();

@@ -175,6 +175,7 @@ TEST(Counters, EachStartMakesAFreshLevelAndTheCountRunsOn) {
   run.toMenu();
   run.startLevel(3);
   rt::Clip* first = run.m->bgClip();
+  EXPECT_TRUE(static_cast<TestLevel*>(first)->bgClipAtFirstView);
   run.runtime.advance(5500);
   run.play("tap options\nwait 600\ntap levelSelectBtn\nexpect frame levelpage\n");
   EXPECT_TRUE(first->destroyed());

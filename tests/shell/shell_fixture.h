@@ -25,11 +25,13 @@ class TestLevel : public rt::Clip {
     addFrameScript(1, [this] { firstView(); });
   }
   int ends = 0;
+  bool bgClipAtFirstView = false;  // the shell's bgClip was this level when its first view ran
 
  private:
   void firstView() {
     stop();
     auto* host = shell::LevelHost::of(*this);
+    bgClipAtFirstView = host->bgClip() == this;
     host->setOphideVisible(false);
     if (!started_) {
       started_ = true;
