@@ -335,4 +335,14 @@ RoomLevel* runningLevel(rt::Stage& stage) {
   return nullptr;
 }
 
+std::optional<std::string> runningView(rt::Stage& stage) {
+  if (auto* level = runningLevel(stage)) return level->currentLabel();
+  return std::nullopt;
+}
+
+std::optional<bool> runningFlag(rt::Stage& stage, std::string_view flagName) {
+  if (auto* level = runningLevel(stage)) return level->flag(flagName);
+  return std::nullopt;
+}
+
 }  // namespace room

@@ -213,5 +213,8 @@ class RoomLevel : public rt::Clip {
 
 // The running built-in room level of the shell on the stage, if any.
 RoomLevel* runningLevel(rt::Stage& stage);
+// What the scripted driver reads of it: its view, and a flag by name; nullopt when no room runs.
+std::optional<std::string> runningView(rt::Stage& stage);
+std::optional<bool> runningFlag(rt::Stage& stage, std::string_view flagName);
 
 }  // namespace room

@@ -63,14 +63,8 @@ struct Game {
   room::RoomLevel* level() { return room::runningLevel(runtime.stage()); }
   driver::Hooks hooks() {
     driver::Hooks h;
-    h.levelView = [](rt::Runtime& r) -> std::optional<std::string> {
-      if (auto* l = room::runningLevel(r.stage())) return l->currentLabel();
-      return std::nullopt;
-    };
-    h.flag = [](rt::Runtime& r, const std::string& name) -> std::optional<bool> {
-      if (auto* l = room::runningLevel(r.stage())) return l->flag(name);
-      return std::nullopt;
-    };
+    h.levelView = [](rt::Runtime& r) { return room::runningView(r.stage()); };
+    h.flag = [](rt::Runtime& r, const std::string& name) { return room::runningFlag(r.stage(), name); };
     return h;
   }
   // Plays script lines; empty when they pass, else the failure with its line.

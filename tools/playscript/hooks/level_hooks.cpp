@@ -12,14 +12,8 @@ void addLevelHooks(Hooks& h) {
     levels::loadLevelContent(r);
     if (shellBoot) shellBoot(r);
   };
-  h.levelView = [](rt::Runtime& r) -> std::optional<std::string> {
-    if (auto* level = room::runningLevel(r.stage())) return level->currentLabel();
-    return std::nullopt;
-  };
-  h.flag = [](rt::Runtime& r, const std::string& name) -> std::optional<bool> {
-    if (auto* level = room::runningLevel(r.stage())) return level->flag(name);
-    return std::nullopt;
-  };
+  h.levelView = [](rt::Runtime& r) { return room::runningView(r.stage()); };
+  h.flag = [](rt::Runtime& r, const std::string& name) { return room::runningFlag(r.stage(), name); };
 }
 
 }  // namespace driver
