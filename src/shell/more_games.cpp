@@ -40,39 +40,28 @@ void hhyhhhncopy2_3061::setUp() {
   if (auto* c = child<rt::Clip>("close_mc")) c->on(rt::EventType::MouseDown, this, &hhyhhhncopy2_3061::closeBtnFun);
 }
 
-void hhyhhhncopy2_3061::upFun() {
-  auto* list = child<rt::Clip>("clip_mc");
-  if (!list) return;
-  double y0 = list->y;
-  std::printf("up=%g\n", y0);
-  auto* up = child<rt::Clip>("up_mc");
-  auto* down = child<rt::Clip>("down_mc");
-  if (y0 > -1000 && !movePanVar) {
-    if (down) down->visible = true;
-    movePanVar = true;
-    rt::tween(*list, 0.5, {.y = y0 - 162}, {.onComplete = [this] { endPanFun(); }});
-  }
-  if (y0 < -900) {
-    if (down) down->visible = true;
-    if (up) up->visible = false;
-  }
-}
+void hhyhhhncopy2_3061::upFun() { slideList(-1); }
+void hhyhhhncopy2_3061::downFun() { slideList(+1); }
 
-void hhyhhhncopy2_3061::downFun() {
+// One arrow's press: the list moves 162 that way unless it is past its limit or still moving;
+// the other arrow shows once the list moves, and near the end this arrow hides itself.
+void hhyhhhncopy2_3061::slideList(int dir) {
   auto* list = child<rt::Clip>("clip_mc");
   if (!list) return;
   double y0 = list->y;
-  std::printf("down=%g\n", y0);
-  auto* up = child<rt::Clip>("up_mc");
-  auto* down = child<rt::Clip>("down_mc");
-  if (y0 < 1030 && !movePanVar) {
-    if (up) up->visible = true;
+  std::printf("%s=%g\n", dir < 0 ? "up" : "down", y0);
+  auto* self = child<rt::Clip>(dir < 0 ? "up_mc" : "down_mc");
+  auto* other = child<rt::Clip>(dir < 0 ? "down_mc" : "up_mc");
+  bool canMove = dir < 0 ? y0 > -1000 : y0 < 1030;
+  if (canMove && !movePanVar) {
+    if (other) other->visible = true;
     movePanVar = true;
-    rt::tween(*list, 0.5, {.y = y0 + 162}, {.onComplete = [this] { endPanFun(); }});
+    rt::tween(*list, 0.5, {.y = y0 + dir * 162}, {.onComplete = [this] { endPanFun(); }});
   }
-  if (y0 > 1000) {
-    if (down) down->visible = false;
-    if (up) up->visible = true;
+  bool atEnd = dir < 0 ? y0 < -900 : y0 > 1000;
+  if (atEnd) {
+    if (other) other->visible = true;
+    if (self) self->visible = false;
   }
 }
 

@@ -28,6 +28,7 @@ class hhyhhhncopy2_3061 : public rt::Clip {
 
  private:
   void setUp();
+  void slideList(int dir);  // -1: up, +1: down
 };
 
 // The social button: a tap opens the maker's social page.

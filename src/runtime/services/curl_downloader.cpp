@@ -182,16 +182,9 @@ void CurlDownloader::poll() {
     if (rc != CURLM_OK) failAllRunning(std::string("download failed: ") + curl_multi_strerror(rc));
   }
   // Report what had finished before any callback ran; a callback may start or cancel downloads.
-  std::vector<int> batch;
-  batch.reserve(ready_.size());
-  for (const auto& f : ready_) batch.push_back(f.id);
-  for (int id : batch) {
-    auto it = std::find_if(ready_.begin(), ready_.end(), [id](const Finished& f) { return f.id == id; });
-    if (it == ready_.end()) continue;  // cancelled by an earlier callback
-    Finished f = std::move(*it);
-    ready_.erase(it);
+  deliverQueued(ready_, [](Finished& f) {
     if (f.done) f.done(f.result);
-  }
+  });
 }
 
 }  // namespace rt

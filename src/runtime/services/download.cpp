@@ -42,16 +42,8 @@ void ScriptedDownloader::cancel(int id) {
 }
 
 void ScriptedDownloader::poll() {
-  // Only what was asked before this poll is answered now; a callback may ask for more or
-  // cancel what is still waiting, and both take effect at once.
-  std::vector<int> batch;
-  batch.reserve(pending_.size());
-  for (const auto& p : pending_) batch.push_back(p.id);
-  for (int id : batch) {
-    auto it = std::find_if(pending_.begin(), pending_.end(), [id](const Pending& p) { return p.id == id; });
-    if (it == pending_.end()) continue;  // cancelled by an earlier callback
-    Pending p = std::move(*it);
-    pending_.erase(it);
+  // Only what was asked before this poll is answered now.
+  deliverQueued(pending_, [this](Pending& p) {
     DownloadResult r;
     if (!isWebAddress(p.url)) {
       r.error = "not an http or https address: " + p.url;
@@ -61,7 +53,7 @@ void ScriptedDownloader::poll() {
       r.error = "connection refused: " + p.url;
     }
     if (p.done) p.done(r);
-  }
+  });
 }
 
 }  // namespace rt

@@ -1,5 +1,6 @@
 #pragma once
 // Asynchronous HTTP GET of raw bytes. Results arrive from poll(), on the caller's thread.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -22,6 +23,23 @@ using DownloadCallback = std::function<void(const DownloadResult&)>;
 // True for an http:// or https:// address (scheme in any case) with a host and no spaces or
 // control characters. Downloads and the browser accept nothing else.
 bool isWebAddress(std::string_view url);
+
+// Takes each entry that stood in the queue when called off it, in order, and hands it to
+// `deliver`. A callback may queue more (they wait for the next call) or cancel what still waits
+// (it is skipped). Entries carry an `id`.
+template <class Queue, class Deliver>
+void deliverQueued(Queue& queue, Deliver deliver) {
+  std::vector<int> batch;
+  batch.reserve(queue.size());
+  for (const auto& q : queue) batch.push_back(q.id);
+  for (int id : batch) {
+    auto it = std::find_if(queue.begin(), queue.end(), [id](const auto& q) { return q.id == id; });
+    if (it == queue.end()) continue;  // cancelled by an earlier callback
+    auto entry = std::move(*it);
+    queue.erase(it);
+    deliver(entry);
+  }
+}
 
 class Downloader {
  public:
