@@ -38,6 +38,30 @@ TEST(Content, ReadsSymbolsLabelsShapesAndChildren) {
   EXPECT_EQ(lib.find("Dot")->shapes[0].fill, 0x102030u);
 }
 
+TEST(Content, ViewGroupsGiveTheirThingsTheViewsFrameBeneathThePersistentOnes) {
+  rt::Library lib;
+  lib.loadText(R"({"symbols":[
+    {"name":"Dot"},
+    {"name":"Room","frames":3,"labels":{"hall":1,"attic":3},
+     "views":[{"view":"attic","shapes":[{"type":"rect","w":4,"h":4}],"children":[{"name":"lamp","symbol":"Dot"}]},
+              {"view":2,"children":[{"name":"lamp","symbol":"Dot"},{"text":"Stairs"}]}],
+     "shapes":[{"type":"rect","w":9,"h":9}],
+     "children":[{"name":"bar","symbol":"Dot"}]}]})", "ok.json");
+  const rt::SymbolDef* room = lib.find("Room");
+  ASSERT_NE(room, nullptr);
+  struct Want { std::string name; int from, to; };
+  std::vector<Want> want = {{"lamp", 3, 3}, {"lamp", 2, 2}, {"", 2, 2}, {"bar", 1, 3}};
+  ASSERT_EQ(room->children.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(room->children[i].name, want[i].name) << i;
+    EXPECT_EQ(room->children[i].frames.from, want[i].from) << i;
+    EXPECT_EQ(room->children[i].frames.to, want[i].to) << i;
+  }
+  ASSERT_EQ(room->shapes.size(), 2u);
+  EXPECT_EQ(room->shapes[0].frames.from, 3);
+  EXPECT_EQ(room->shapes[1].frames.to, 3) << "the symbol's own shape spans every frame";
+}
+
 TEST(Content, BrokenLibrariesNameFileSymbolAndField) {
   struct Case { const char* what; std::string text; std::vector<std::string> mentions; } cases[] = {
       {"not JSON", "{", {"broken.json", "not valid JSON"}},
@@ -57,6 +81,13 @@ TEST(Content, BrokenLibrariesNameFileSymbolAndField) {
       {"a symbol holding itself", R"({"symbols":[{"name":"A","children":[{"symbol":"B"}]},{"name":"B","children":[{"symbol":"A"}]}]})", {"holds itself"}},
       {"symbol and text both", R"({"symbols":[{"name":"A","children":[{"symbol":"A","text":"x"}]}]})", {"children[0]", "exactly one"}},
       {"class named twice", R"({"symbols":[{"name":"A","class":"c"},{"name":"B","class":"c"}]})", {"class 'c'"}},
+      {"view not a label", R"({"symbols":[{"name":"A","frames":2,"labels":{"x":1},"views":[{"view":"y"}]}]})", {"symbol 'A'", "views[0].view", "no label 'y'"}},
+      {"view frame outside", R"({"symbols":[{"name":"A","frames":2,"views":[{"view":3}]}]})", {"views[0].view", "outside"}},
+      {"view grouped twice", R"({"symbols":[{"name":"A","frames":2,"labels":{"x":2},"views":[{"view":2},{"view":"x"}]}]})", {"views[1].view", "grouped already in views[0]"}},
+      {"own frames inside a view", R"({"symbols":[{"name":"A","frames":2,"views":[{"view":1,"shapes":[{"type":"rect","frames":2}]}]}]})", {"views[0].shapes[0].frames", "view's frame"}},
+      {"unknown field in a view", R"({"symbols":[{"name":"A","views":[{"view":1,"frames":1}]}]})", {"views[0].frames", "unknown field"}},
+      {"unknown symbol in a view", R"({"symbols":[{"name":"A","frames":2,"views":[{"view":2,"children":[{"text":"x"},{"symbol":"Nope"}]}]}]})", {"views[0].children[1].symbol", "Nope"}},
+      {"a view's child clashing with a persistent one", R"({"symbols":[{"name":"B"},{"name":"A","frames":2,"views":[{"view":2,"children":[{"name":"k","symbol":"B"}]}],"children":[{"name":"k","symbol":"B"}]}]})", {"children[0].name", "two children named 'k' on frame 2"}},
       {"polygon without points", R"({"symbols":[{"name":"A","shapes":[{"type":"polygon"}]}]})", {"points", "missing"}},
   };
   for (auto& c : cases) {

@@ -195,7 +195,22 @@ Placement placement(const json& j, int frames, const Where& w) {
   return p;
 }
 
-std::unique_ptr<SymbolDef> symbol(const json& j, const Where& file, std::size_t index) {
+// A view's group: one frame (a label or a number) and the shapes and children shown on it alone.
+int viewFrame(const json& v, const SymbolDef& s, const Where& w) {
+  auto it = v.find("view");
+  if (it == v.end()) w.at("view").fail("missing");
+  if (it->is_string()) {
+    auto f = s.labelFrame(it->get<std::string>());
+    if (!f) w.at("view").fail("no label '" + it->get<std::string>() + "'");
+    return *f;
+  }
+  int f = integer(*it, w.at("view"));
+  if (f < 1 || f > s.frames) w.at("view").fail("frame " + std::to_string(f) + " outside 1.." + std::to_string(s.frames));
+  return f;
+}
+
+// Reads a symbol. `childFields` receives each child's field path, for later messages.
+std::unique_ptr<SymbolDef> symbol(const json& j, const Where& file, std::size_t index, std::vector<std::string>& childFields) {
   Where w = file;
   w.field = "symbols[" + std::to_string(index) + "]";
   if (!j.is_object()) w.fail("expected an object");
@@ -203,7 +218,7 @@ std::unique_ptr<SymbolDef> symbol(const json& j, const Where& file, std::size_t 
   s->name = text(j, "name", w, true);
   if (s->name.empty()) w.at("name").fail("empty");
   w = Where{file.file, s->name, ""};
-  onlyFields(j, {"name", "class", "frames", "labels", "shapes", "children"}, w);
+  onlyFields(j, {"name", "class", "frames", "labels", "shapes", "children", "views"}, w);
   s->file = file.file;
   s->className = text(j, "class", w, false);
   s->frames = j.contains("frames") ? integer(j["frames"], w.at("frames")) : 1;
@@ -220,6 +235,38 @@ std::unique_ptr<SymbolDef> symbol(const json& j, const Where& file, std::size_t 
       s->labels[l.key()] = f;
     }
   }
+  // What a view holds is drawn beneath what stays on every frame: the views' shapes and children
+  // come first, in the order of the views, then the symbol's own.
+  if (auto it = j.find("views"); it != j.end()) {
+    if (!it->is_array()) w.at("views").fail("expected a list of {\"view\", \"shapes\", \"children\"}");
+    std::map<int, std::size_t> grouped;
+    for (std::size_t i = 0; i < it->size(); ++i) {
+      const json& v = (*it)[i];
+      Where wv = w.at("views[" + std::to_string(i) + "]");
+      onlyFields(v, {"view", "shapes", "children"}, wv);
+      int f = viewFrame(v, *s, wv);
+      if (grouped.count(f))
+        wv.at("view").fail("frame " + std::to_string(f) + " is grouped already in views[" + std::to_string(grouped[f]) + "]");
+      grouped[f] = i;
+      for (const char* list : {"shapes", "children"}) {
+        auto l = v.find(list);
+        if (l == v.end()) continue;
+        if (!l->is_array()) wv.at(list).fail("expected a list");
+        for (std::size_t k = 0; k < l->size(); ++k) {
+          Where we = wv.at(std::string(list) + "[" + std::to_string(k) + "]");
+          if ((*l)[k].is_object() && (*l)[k].contains("frames")) we.at("frames").fail("a view's things take the view's frame");
+          if (list == std::string("shapes")) {
+            s->shapes.push_back(shape((*l)[k], s->frames, we));
+            s->shapes.back().frames = {f, f};
+          } else {
+            s->children.push_back(placement((*l)[k], s->frames, we));
+            s->children.back().frames = {f, f};
+            childFields.push_back(we.field);
+          }
+        }
+      }
+    }
+  }
   if (auto it = j.find("shapes"); it != j.end()) {
     if (!it->is_array()) w.at("shapes").fail("expected a list");
     for (std::size_t i = 0; i < it->size(); ++i)
@@ -227,15 +274,17 @@ std::unique_ptr<SymbolDef> symbol(const json& j, const Where& file, std::size_t 
   }
   if (auto it = j.find("children"); it != j.end()) {
     if (!it->is_array()) w.at("children").fail("expected a list");
-    for (std::size_t i = 0; i < it->size(); ++i)
+    for (std::size_t i = 0; i < it->size(); ++i) {
       s->children.push_back(placement((*it)[i], s->frames, w.at("children[" + std::to_string(i) + "]")));
+      childFields.push_back("children[" + std::to_string(i) + "]");
+    }
   }
   // Two children with one name on one frame.
   for (std::size_t a = 0; a < s->children.size(); ++a)
     for (std::size_t b = a + 1; b < s->children.size(); ++b) {
       const auto &pa = s->children[a], &pb = s->children[b];
       if (!pa.name.empty() && pa.name == pb.name && pa.frames.from <= pb.frames.to && pb.frames.from <= pa.frames.to)
-        w.at("children[" + std::to_string(b) + "].name").fail("two children named '" + pa.name + "' on frame " + std::to_string(std::max(pa.frames.from, pb.frames.from)));
+        w.at(childFields[b] + ".name").fail("two children named '" + pa.name + "' on frame " + std::to_string(std::max(pa.frames.from, pb.frames.from)));
     }
   return s;
 }
@@ -266,8 +315,10 @@ void Library::loadText(const std::string& textIn, const std::string& fileName) {
 
   std::map<std::string, std::unique_ptr<SymbolDef>> fresh;
   std::map<std::string, const SymbolDef*> freshClasses;
+  std::map<std::string, std::vector<std::string>> childFields;
   for (std::size_t i = 0; i < it->size(); ++i) {
-    auto s = symbol((*it)[i], w, i);
+    std::vector<std::string> fields;
+    auto s = symbol((*it)[i], w, i, fields);
     Where ws{fileName, s->name, ""};
     if (fresh.count(s->name)) ws.at("name").fail("defined twice");
     if (auto old = symbols_.find(s->name); old != symbols_.end()) ws.at("name").fail("already defined in " + old->second->file);
@@ -276,6 +327,7 @@ void Library::loadText(const std::string& textIn, const std::string& fileName) {
         ws.at("class").fail("class '" + s->className + "' is named by another symbol");
       freshClasses[s->className] = s.get();
     }
+    childFields[s->name] = std::move(fields);
     fresh[s->name] = std::move(s);
   }
   auto lookup = [&](const std::string& n) -> const SymbolDef* {
@@ -288,7 +340,7 @@ void Library::loadText(const std::string& textIn, const std::string& fileName) {
       auto& p = s->children[i];
       if (p.text) continue;
       p.resolved = lookup(p.symbol);
-      if (!p.resolved) Where{fileName, n, "children[" + std::to_string(i) + "].symbol"}.fail("unknown symbol '" + p.symbol + "'");
+      if (!p.resolved) Where{fileName, n, childFields[n][i] + ".symbol"}.fail("unknown symbol '" + p.symbol + "'");
     }
   // A symbol that holds itself, directly or not, could never be made.
   std::map<const SymbolDef*, int> state;  // 1 visiting, 2 done
