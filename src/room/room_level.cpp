@@ -23,7 +23,6 @@ RoomLevel::RoomLevel(RoomParams params) : params_(std::move(params)), bar(*this,
   handle(h.zoomIn, [this](rt::Event& e) { hoverIn(e); });
   handle(h.zoomOut, [this](rt::Event& e) { hoverOut(e); });
   handle("closePanel", [this](rt::Event& e) { closePanel(e); });
-  addFrameScript(params_.endFrame, [this] { endSequence(); });
 }
 
 RoomLevel* RoomLevel::of(rt::DisplayObject& o) {
@@ -68,13 +67,6 @@ bool RoomLevel::panelBlocked() {
 }
 
 // ---- views ---------------------------------------------------------------
-
-void RoomLevel::addView(ViewDef v) {
-  int frame = v.frame;
-  views_.push_back(std::move(v));
-  std::size_t index = views_.size() - 1;
-  addFrameScript(frame, [this, index] { enterView(views_[index]); });
-}
 
 void RoomLevel::enterView(const ViewDef& v) {
   stop();

@@ -1,8 +1,23 @@
 #pragma once
 // A room: a timeline clip whose frames are views, with a bar, panels, a back stack, progress
 // flags, use rules and an end. A level fills in the parameters and tables; the logic is here.
+//
+// How a level is written. A level is a RoomLevel subclass registered under its class name
+// ("level2"); its content is a symbol of that class. It is set up in two steps:
+//  1. Its constructor declares, by name only: the flags (`flags.family`, `flags.scalar`, as
+//     members), the handlers (`handle`), the views (`addView`, by label), the hotspot tables
+//     (`hotspots`), `cleanups`, `rules`, `panels`, `ruleItems`, `panelItems`, `onSetup`. No
+//     frame number is written in code: the content's labels give them, the end frame included
+//     (`RoomParams::endLabel`).
+//  2. When the content's symbol is attached, every name in those tables is looked up: view
+//     labels, children on their views (paths "panel3/lanther" too), handlers, flags, item
+//     numbers, panels and their close buttons, the controls and the bar of the parameters, and
+//     the names in the rows of the scene clips the level holds. Every miss is gathered and the
+//     attach throws one rt::ContentError naming the level, the table and each name.
+// A test makes every registered level, so a new level's tables are checked without being named.
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,8 +69,8 @@ struct Restore {
   int frame = 1;
 };
 
+// A view: its label in the content (the frame is the label's), what it does on every entry.
 struct ViewDef {
-  int frame = 1;
   std::string label{};
   std::string parent{};       // pushed on the back stack on every entry; empty: pushes nothing
   bool hub = false;         // runs the set-up first
@@ -129,8 +144,7 @@ struct RoomParams {
   rt::Point openPos{568.8, 341.65}, closedPos{624.4, 1073.1};
   double panelSlideSeconds = 0;   // 0: moved at once
   double hoverScale = 1.2, hoverInSeconds = 0.25, hoverOutSeconds = 0.85;
-  int endFrame = 13;
-  std::string endLabel = "endpage";
+  std::string endLabel = "endpage";  // the end frame: entering it scores the level
   EndOrder endOrder = EndOrder::SaveThenScore;
   bool hideOptionsAtEnd = true;
   double handoverMs = 500;
@@ -160,6 +174,9 @@ class RoomLevel : public rt::Clip {
   std::vector<int> panelItems{0}; // entry k: the item of panel k
   std::optional<bool> flag(std::string_view flagName) const { return flags.get(flagName); }
   bool isSet(std::string_view flagName) const;  // a missing flag reads false; "!name" negates
+  // A view's frame, from the content's label; nullopt when the content has no such label.
+  std::optional<int> viewFrame(std::string_view label) const { return frameOf(label); }
+  const std::vector<ViewDef>& views() const { return views_; }
 
   // ---- wiring --------------------------------------------------------------
   using Handler = std::function<void(rt::Event&)>;
@@ -196,19 +213,25 @@ class RoomLevel : public rt::Clip {
   bool panelBlocked();
 
  protected:
-  // Tables the level fills in its constructor, before the first frame runs.
-  void addView(ViewDef v);
+  // Tables the level fills in its constructor; they are resolved when its symbol is attached.
+  void addView(ViewDef v) { views_.push_back(std::move(v)); }
+  // A hotspot table (a stem and its views by number), checked with the others. The reference
+  // stays valid for the level's life.
+  HotspotTable& hotspots(std::string stem, std::vector<std::string> views);
   std::vector<Cleanup> cleanups{};
   std::vector<UseRule> rules{};      // tested in this order
   std::vector<ExaminePanel> panels{};  // panel k is panels[k-1]
   std::function<void()> onSetup{};   // level-specific once-only set-up, if any
 
  private:
+  void symbolAttached() override;
+  // Every name of the tables that the content or the level does not have, one line each.
+  std::vector<std::string> unresolvedNames() const;
   void enterView(const ViewDef& v);
   void applyEffect(const Effect& fx);
   std::map<std::string, Handler> handlers_;
   std::vector<ViewDef> views_{};
-  std::vector<int> hubFrames_{};
+  std::vector<std::unique_ptr<HotspotTable>> hotspotTables_{};
 };
 
 // The running built-in room level of the shell on the stage, if any.

@@ -18,14 +18,14 @@ class TestRoom : public room::RoomLevel {
     // Item 3 on the target while a1 holds; item 4 on it once.
     ruleItems = {0, 3, 4};
     rules = {{1, "", "hits1", false, {}, false, "a1", ""}, {2, "", "hits1", false, {}, true, "", "a2"}};
-    room::ViewDef hub{1, "hub", "side", true, {{"back_btn", "backfun"}, {"next_inv", "movenext_inv"}, {"prev_inv", "moveprev_inv"}}, {}};
+    room::ViewDef hub{"hub", "side", true, {{"back_btn", "backfun"}, {"next_inv", "movenext_inv"}, {"prev_inv", "moveprev_inv"}}, {}};
     for (int i = 1; i <= kItems; ++i) {
       hub.wires.push_back({"object" + std::to_string(i), "addinv"});
       hub.wires.push_back({"hits1", "hitfunction"});
       hub.restores.push_back({"n" + std::to_string(i), room::Restore::Kind::Hide, "object" + std::to_string(i)});
     }
     addView(hub);
-    addView({2, "side", "hub", false, {}, {}});
+    addView({"side", "hub", false, {}, {}});
   }
   room::FlagFamily& n = flags.family("n", kItems);
   room::FlagFamily& e = flags.family("e", 2);
@@ -39,7 +39,7 @@ class TestRoom : public room::RoomLevel {
     p.pickupOrder = order;
     p.bar.slotCount = slots;
     p.bar.itemCount = kItems;
-    p.endFrame = 3;
+    p.endLabel = "end";
     return p;
   }
 };

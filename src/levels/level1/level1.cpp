@@ -48,28 +48,28 @@ level1::level1() : RoomLevel(level1Params()) {
   handle("selffun", [this](rt::Event&) { goView("self_bg"); });
   handle("tablefun", [this](rt::Event&) { goView("table_bg"); });
 
-  // Views: frame, label, parent, wiring on entry, restores from the flags.
-  addView({1, "bg1", "bg2", true,
+  // Views: label, parent, hub, wiring on entry, restores from the flags.
+  addView({"bg1", "bg2", true,
            {{"hit1", "hitfun1"}, {"hit2", "hitfun1"}, {"hit3", "hitfun1"},
             {"back_btn", "backfun"}, {"next_inv", "movenext_inv"}, {"prev_inv", "moveprev_inv"}},
            {frameWhen("pillowVar", "pillow_mc", 8), hideWhen("n1", "object1"), frameWhen("a2", "draw_mc", 2),
             frameWhen("a8", "roomDoor_mc", 4)}});
-  addView({2, "bg2", "bg1", false,
+  addView({"bg2", "bg1", false,
            {{"kit1", "hitfun2"}, {"kit2", "hitfun2"}, {"kit3", "hitfun2"}, {"object3", "addinv"}},
            {hideWhen("n3", "object3"), frameWhen("a4", "box_mc", 2), frameWhen("a6", "brick_mc", 3)}});
-  addView({3, "page1", "bg1", false, {{"pillow_mc", "pillowFun"}, {"object1", "addinv"}},
+  addView({"page1", "bg1", false, {{"pillow_mc", "pillowFun"}, {"object1", "addinv"}},
            {frameWhen("pillowVar", "pillow_mc", 8), hideWhen("n1", "object1")}});
-  addView({4, "page2", "bg1", false, {{"draw_mc", "drawfun"}}, {frameWhen("a2", "draw_mc", 2)}});
-  addView({5, "page5", "bg1", false, {}, {frameWhen("a8", "roomDoor_mc", 4)}});
-  addView({7, "page4", "bg2", false, {{"box_mc", "boxfun"}}, {frameWhen("a4", "box_mc", 2)}});
-  addView({8, "page6", "bg2", false, {}, {}});
-  addView({9, "page3", "bg2", false, {{"brickHit_mc", "brickfun"}},
+  addView({"page2", "bg1", false, {{"draw_mc", "drawfun"}}, {frameWhen("a2", "draw_mc", 2)}});
+  addView({"page5", "bg1", false, {}, {frameWhen("a8", "roomDoor_mc", 4)}});
+  addView({"page4", "bg2", false, {{"box_mc", "boxfun"}}, {frameWhen("a4", "box_mc", 2)}});
+  addView({"page6", "bg2", false, {}, {}});
+  addView({"page3", "bg2", false, {{"brickHit_mc", "brickfun"}},
            {hideWhen("a6", "brickHit_mc"), frameWhen("a6", "brick_mc", 3)}});
-  addView({10, "bg3", "bg1", false, {{"self_mc", "selffun"}, {"table_mc", "tablefun"}},
+  addView({"bg3", "bg1", false, {{"self_mc", "selffun"}, {"table_mc", "tablefun"}},
            {hideWhen("n6", "object6"), hideWhen("h4", "dark_mc"), frameWhen("h4", "lantherHit_mc", 2)}});
-  addView({11, "self_bg", "bg3", false, {{"object6", "addinv"}},
+  addView({"self_bg", "bg3", false, {{"object6", "addinv"}},
            {hideWhen("n6", "object6"), hideWhen("n6", "match_mc"), hideWhen("h4", "dark_mc")}});
-  addView({12, "table_bg", "bg3", false, {{"lantherHit_mc", "hitfunction"}},
+  addView({"table_bg", "bg3", false, {{"lantherHit_mc", "hitfunction"}},
            {frameWhen("a9", "lantherHit_mc", 2), hideWhen("h4", "dark_mc")}});
 
   // Clean-ups of the pick-up handler, in order: taking an item may use up another.

@@ -141,6 +141,7 @@ void Clip::attachSymbol(const SymbolDef& symbol) {
     placed_[i] = o;
     insertChild(std::move(o), numChildren(), false);
   }
+  symbolAttached();
 }
 
 ObjectPtr Clip::makePlaced(const Placement& p) {

@@ -55,6 +55,8 @@ class Clip : public Container {
 
  protected:
   void joinedStage() override;
+  // Runs at the end of attachSymbol, once the timeline and its labels are known.
+  virtual void symbolAttached() {}
 
  private:
   void goTo(int frame, bool playAfter);

@@ -1,0 +1,243 @@
+// The second step of a level's set-up: its tables resolved against its content.
+#include <set>
+
+#include "room/room_level.h"
+#include "room/scene_clip.h"
+
+namespace room {
+
+namespace {
+
+using rt::Placement;
+using rt::SymbolDef;
+
+// The content of one symbol, read for names: which children stand on which frames.
+const Placement* placedOn(const SymbolDef& s, std::string_view name, int frame) {
+  for (const auto& p : s.children)
+    if (p.name == name && (frame == 0 || p.frames.holds(frame))) return &p;
+  return nullptr;
+}
+
+// A descendant of a symbol by name, at any depth: the first level on `frame` (0: any).
+const Placement* descendant(const SymbolDef& s, std::string_view name, int frame, std::set<const SymbolDef*>& seen) {
+  if (const Placement* p = placedOn(s, name, frame)) return p;
+  if (!seen.insert(&s).second) return nullptr;
+  for (const auto& p : s.children)
+    if (p.resolved && (frame == 0 || p.frames.holds(frame)))
+      if (const Placement* d = descendant(*p.resolved, name, 0, seen)) return d;
+  return nullptr;
+}
+
+// What RoomLevel::find reaches: a single name is a child on `frame` (0: any); in a path of
+// names each is a descendant of the one before, the first one on `frame`.
+const Placement* placedPath(const SymbolDef& s, std::string_view path, int frame) {
+  if (path.find('/') == std::string_view::npos) return placedOn(s, path, frame);
+  const SymbolDef* at = &s;
+  while (true) {
+    auto slash = path.find('/');
+    std::set<const SymbolDef*> seen;
+    const Placement* p = descendant(*at, path.substr(0, slash), frame, seen);
+    if (!p || slash == std::string_view::npos) return p;
+    if (!p->resolved) return nullptr;
+    at = p->resolved;
+    path = path.substr(slash + 1);
+    frame = 0;
+  }
+}
+
+// Whether any object made from the symbol, at any depth and frame, bears the name.
+bool namedWithin(const SymbolDef& s, std::string_view name, std::set<const SymbolDef*>& seen) {
+  if (!seen.insert(&s).second) return false;
+  for (const auto& p : s.children) {
+    if (p.name == name) return true;
+    if (p.resolved && namedWithin(*p.resolved, name, seen)) return true;
+  }
+  return false;
+}
+
+// The classes of the symbols the level holds, at any depth.
+void classesWithin(const SymbolDef& s, std::map<std::string, const SymbolDef*>& out, std::set<const SymbolDef*>& seen) {
+  if (!seen.insert(&s).second) return;
+  for (const auto& p : s.children)
+    if (p.resolved) {
+      if (!p.resolved->className.empty()) out.emplace(p.resolved->className, p.resolved);
+      classesWithin(*p.resolved, out, seen);
+    }
+}
+
+std::string q(std::string_view s) { return "'" + std::string(s) + "'"; }
+
+}  // namespace
+
+HotspotTable& RoomLevel::hotspots(std::string stem, std::vector<std::string> views) {
+  hotspotTables_.push_back(std::make_unique<HotspotTable>(HotspotTable{std::move(stem), std::move(views)}));
+  return *hotspotTables_.back();
+}
+
+void RoomLevel::symbolAttached() {
+  auto misses = unresolvedNames();
+  if (!misses.empty()) {
+    std::string msg = "level " + q(symbol()->name) + " (" + symbol()->file + "): names its content or code does not have:";
+    for (const auto& m : misses) msg += "\n  " + m;
+    throw rt::ContentError(msg);
+  }
+  for (std::size_t i = 0; i < views_.size(); ++i)
+    addFrameScript(*viewFrame(views_[i].label), [this, i] { enterView(views_[i]); });
+  addFrameScript(*viewFrame(params_.endLabel), [this] { endSequence(); });
+}
+
+std::vector<std::string> RoomLevel::unresolvedNames() const {
+  std::vector<std::string> out;
+  const SymbolDef& content = *symbol();
+  auto miss = [&](const std::string& table, const std::string& what) { out.push_back(table + ": " + what); };
+  auto frameOfView = [&](const std::string& table, const std::string& label) -> std::optional<int> {
+    auto f = viewFrame(label);
+    if (!f) miss(table, "no view " + q(label));
+    return f;
+  };
+  auto anyView = [&](const std::string& table, const std::string& label) -> int {
+    if (label.empty()) return 0;
+    return frameOfView(table, label).value_or(0);
+  };
+  auto flag = [&](const std::string& table, std::string_view flagName) {
+    if (flagName.empty()) return;
+    std::string_view bare = flagName.front() == '!' ? flagName.substr(1) : flagName;
+    if (!flags.get(bare)) miss(table, "no flag " + q(bare));
+  };
+  auto handler = [&](const std::string& table, const std::string& handlerName) {
+    if (!handlers_.count(handlerName)) miss(table, "no handler " + q(handlerName));
+  };
+  auto child = [&](const std::string& table, const std::string& path, int frame) -> const Placement* {
+    const Placement* p = placedPath(content, path, frame);
+    if (!p) miss(table, "no child " + q(path) + (frame ? " on frame " + std::to_string(frame) : ""));
+    return p;
+  };
+  auto named = [&](const std::string& table, const std::string& objectName) {
+    std::set<const SymbolDef*> seen;
+    if (!namedWithin(content, objectName, seen)) miss(table, "no object named " + q(objectName));
+  };
+  auto item = [&](const std::string& table, int n) {
+    if (n < 1 || n > params_.bar.itemCount)
+      miss(table, "no item " + std::to_string(n) + " (items 1.." + std::to_string(params_.bar.itemCount) + ")");
+  };
+
+  // The parameters: controls, the bar and its items, the families the machinery writes.
+  for (const auto* c : {&params_.backButton, &params_.blocker, &params_.panelBlocker, &params_.bar.nextArrow,
+                        &params_.bar.prevArrow, &params_.bar.nextCover, &params_.bar.prevCover})
+    child("params", *c, 0);
+  frameOfView("params", params_.endLabel);
+  if (const Placement* barClip = child("params", params_.bar.bar, 0); barClip && barClip->resolved) {
+    for (int k = 1; k <= params_.bar.slotCount; ++k) child("params.bar", params_.bar.bar + "/" + params_.bar.slotStem + std::to_string(k), 0);
+    for (int n = 1; n <= params_.bar.itemCount; ++n) child("params.bar", params_.bar.bar + "/" + params_.bar.itemStem + std::to_string(n), 0);
+  }
+  for (int n = 1; n <= params_.bar.itemCount; ++n) flag("params", params_.pickedFamily + std::to_string(n));
+  flag("params", params_.panelFlag);
+
+  // Views.
+  std::set<std::string> seenViews;
+  for (const auto& v : views_) {
+    std::string t = "views " + q(v.label);
+    if (!seenViews.insert(v.label).second) miss(t, "written twice");
+    auto f = frameOfView(t, v.label);
+    if (!v.parent.empty()) frameOfView(t, v.parent);
+    if (!f) continue;
+    for (const auto& w : v.wires) {
+      handler(t, w.handler);
+      child(t, w.child, *f);
+    }
+    for (const auto& r : v.restores) {
+      flag(t, r.when);
+      const Placement* p = child(t, r.child, *f);
+      if (p && r.kind == Restore::Kind::Frame && (!p->resolved || r.frame < 1 || r.frame > p->resolved->frames))
+        miss(t, q(r.child) + " has no frame " + std::to_string(r.frame));
+    }
+  }
+  for (const auto& table : hotspotTables_)
+    for (std::size_t i = 1; i < table->views.size(); ++i) frameOfView("hotspots " + q(table->stem), table->views[i]);
+
+  // Clean-ups of the pick-up.
+  for (std::size_t i = 0; i < cleanups.size(); ++i) {
+    const auto& c = cleanups[i];
+    std::string t = "cleanups[" + std::to_string(i) + "]";
+    flag(t, c.when);
+    flag(t, c.once);
+    int f = anyView(t, c.view);
+    if (!c.hide.empty()) child(t, c.hide, f);
+    if (c.remove) item(t, c.remove);
+  }
+
+  // Use rules and their items.
+  for (std::size_t m = 1; m < ruleItems.size(); ++m) item("ruleItems[" + std::to_string(m) + "]", ruleItems[m]);
+  for (std::size_t i = 0; i < rules.size(); ++i) {
+    const auto& r = rules[i];
+    std::string t = "rules[" + std::to_string(i) + "]";
+    if (r.m < 1 || static_cast<std::size_t>(r.m) >= ruleItems.size())
+      miss(t, "rule " + std::to_string(r.m) + " has no entry in ruleItems");
+    flag(t, params_.ruleMatchFamily + std::to_string(r.m));
+    flag(t, params_.ruleDoneFamily + std::to_string(r.m));
+    int f = anyView(t, r.view);
+    named(t, r.target);
+    for (const auto& fx : r.effects) child(t, fx.path, f);
+    flag(t, r.guard);
+    flag(t, r.once);
+  }
+
+  // Panels: panel k shows item panelItems[k].
+  if (panelItems.size() != panels.size() + 1)
+    miss("panelItems", std::to_string(panelItems.size() - 1) + " items for " + std::to_string(panels.size()) + " panels");
+  for (std::size_t k = 1; k < panelItems.size(); ++k) item("panelItems[" + std::to_string(k) + "]", panelItems[k]);
+  for (std::size_t i = 0; i < panels.size(); ++i) {
+    const auto& p = panels[i];
+    std::string t = "panels[" + std::to_string(i) + "]";
+    if (const Placement* panel = child(t, p.panel, 0); panel && panel->resolved) {
+      std::set<const SymbolDef*> seen;
+      if (!namedWithin(*panel->resolved, p.close.button, seen)) miss(t, "no close button " + q(p.close.button) + " in " + q(p.panel));
+    }
+    flag(t, p.sideFlag);
+    flag(t, p.close.consumedFlag);
+  }
+
+  // The rows of the scene clips the level holds.
+  if (auto* runtime = rt::Runtime::currentOrNull()) {
+    std::map<std::string, const SymbolDef*> classes;
+    std::set<const SymbolDef*> seen;
+    classesWithin(content, classes, seen);
+    for (const auto& [className, sym] : classes) {
+      auto made = runtime->classes.make(className);
+      auto* clip = dynamic_cast<SceneClip*>(made.get());
+      if (!clip) continue;
+      for (const auto& [frame, actions] : clip->row().frames) {
+        std::string t = "clip " + q(className) + " frame " + std::to_string(frame);
+        if (frame < 1 || frame > sym->frames) miss(t, "no such frame");
+        for (const auto& a : actions) {
+          using K = FrameAction::Kind;
+          switch (a.kind) {
+            case K::SetFlag: flag(t, a.a); break;
+            case K::Offer:
+            case K::Target:
+              if (!placedPath(*sym, a.a, frame)) miss(t, "no child " + q(a.a));
+              break;
+            case K::Hotspot:
+              if (!placedPath(*sym, a.a, frame)) miss(t, "no child " + q(a.a));
+              if (a.n < 1 || a.n > sym->frames) miss(t, "no frame " + std::to_string(a.n));
+              flag(t, a.b);
+              break;
+            case K::ViewLink:
+              if (!placedPath(*sym, a.a, frame)) miss(t, "no child " + q(a.a));
+              frameOfView(t, a.b);
+              flag(t, a.c);
+              break;
+            case K::HideIf:
+              if (!placedPath(*sym, a.a, frame)) miss(t, "no child " + q(a.a));
+              flag(t, a.b);
+              break;
+            default: break;
+          }
+        }
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace room
