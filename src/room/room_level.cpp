@@ -115,7 +115,22 @@ void RoomLevel::setup() {
 void RoomLevel::viewMarker(const std::string&) { setBackVisible(true); }
 
 void RoomLevel::back() {
+  for (const auto& h : backHandovers) {
+    if (!isSet(h.when) || isSet(h.picked)) continue;
+    flags.set(h.picked, true);
+    int item = h.item;
+    rt::setTimeout(h.delayMs, [this, item] { store(item); }, life());
+  }
   if (auto label = backStack.pop()) gotoAndStop(*label);
+}
+
+bool RoomLevel::call(std::string_view method) {
+  auto it = handlers_.find(std::string(method));
+  if (it == handlers_.end()) return false;
+  auto keep = self();
+  rt::Event e;
+  it->second(e);
+  return true;
 }
 
 void RoomLevel::dispatch(const HotspotTable& table, rt::Event& e) {

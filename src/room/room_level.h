@@ -121,6 +121,15 @@ struct ExaminePanel {
   PanelCloseButton close{};
 };
 
+// An item given by the back control: once `when` holds and `picked` is clear, a back press sets
+// `picked` at once and stores the item `delayMs` later (first free slot, no compaction).
+struct BackHandover {
+  std::string when{};
+  int item = 0;
+  std::string picked{};
+  double delayMs = 200;
+};
+
 enum class PickupOrder { CompactThenStore, StoreThenCompact };
 enum class EndOrder { SaveThenScore, ScoreThenSave };
 
@@ -190,6 +199,9 @@ class RoomLevel : public rt::Clip {
   void setup();                            // the hub's set-up, once-guarded inside
   void viewMarker(const std::string& label);
   void back();
+  // A level method with no arguments, called by name (release callbacks and the like); false
+  // when the level has no method of that name.
+  bool call(std::string_view method);
   void dispatch(const HotspotTable& table, rt::Event& e);
   void goView(const std::string& label) { gotoAndStop(label); }
   void pickup(rt::Event& e);
@@ -211,6 +223,7 @@ class RoomLevel : public rt::Clip {
   void setBackVisible(bool shown) { setControl(params_.backButton, shown); }
   void setBlockerVisible(bool shown) { setControl(params_.blocker, shown); }
   bool panelBlocked();
+  void applyEffect(const Effect& fx);
 
  protected:
   // Tables the level fills in its constructor; they are resolved when its symbol is attached.
@@ -222,13 +235,13 @@ class RoomLevel : public rt::Clip {
   std::vector<UseRule> rules{};      // tested in this order
   std::vector<ExaminePanel> panels{};  // panel k is panels[k-1]
   std::function<void()> onSetup{};   // level-specific once-only set-up, if any
+  std::vector<BackHandover> backHandovers{};  // run at the start of every back press
 
  private:
   void symbolAttached() override;
   // Every name of the tables that the content or the level does not have, one line each.
   std::vector<std::string> unresolvedNames() const;
   void enterView(const ViewDef& v);
-  void applyEffect(const Effect& fx);
   std::map<std::string, Handler> handlers_;
   std::vector<ViewDef> views_{};
   std::vector<std::unique_ptr<HotspotTable>> hotspotTables_{};

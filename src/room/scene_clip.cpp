@@ -25,6 +25,7 @@ void levelWrites(RoomLevel& l, const std::vector<FrameAction>& actions) {
       case FrameAction::Kind::SetFlag: l.flags.set(a.a, true); break;
       case FrameAction::Kind::Back: l.setBackVisible(a.n != 0); break;
       case FrameAction::Kind::Blocker: l.setBlockerVisible(a.n != 0); break;
+      case FrameAction::Kind::Call: l.call(a.a); break;
       default: break;
     }
   }
@@ -87,6 +88,7 @@ void SceneClip::arrive(int frame) {
           case FrameAction::Kind::SetFlag: l->flags.set(a.a, true); break;
           case FrameAction::Kind::Back: l->setBackVisible(a.n != 0); break;
           case FrameAction::Kind::Blocker: l->setBlockerVisible(a.n != 0); break;
+          case FrameAction::Kind::Call: l->call(a.a); break;
           case FrameAction::Kind::Offer:
             if (auto* c = part(a.a)) {
               l->wire(*c, l->params().handlers.pickup);

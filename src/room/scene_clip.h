@@ -34,6 +34,7 @@ struct FrameAction {
     HideIf,        // hide child a when flag b holds (display copies and pictures)
     HolderTo,      // send the parent clip to frame n and stop
     PassThrough,   // no pointer input on this clip or its children (ClickThroughOverlay)
+    Call,          // a: a level method called by name (a release callback)
   };
   Kind kind = Kind::Stop;
   std::string a{}, b{}, c{};
@@ -61,6 +62,7 @@ inline FrameAction hideIf(std::string child, std::string flag) {
 }
 inline FrameAction holderTo(int frame) { return {FrameAction::Kind::HolderTo, "", "", "", frame}; }
 inline FrameAction passThrough() { return {FrameAction::Kind::PassThrough}; }
+inline FrameAction call(std::string method) { return {FrameAction::Kind::Call, std::move(method)}; }
 }  // namespace act
 
 // A clip's frames and their actions, in order.
