@@ -6,6 +6,7 @@ namespace room {
 
 CountedItems::CountedItems(RoomLevel& level, std::vector<CountedRow> rows)
     : level_(level), rows_(std::move(rows)), counts_(rows_.size()) {
+  level_.resolveAlso([this] { return misses(); });
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     level_.handle(rows_[i].pickup, [this, i](rt::Event& e) { pickup(i, e); });
     level_.handle(rows_[i].use, [this, i](rt::Event& e) { use(i, e); });

@@ -7,6 +7,7 @@ namespace room {
 
 DragProxy::DragProxy(RoomLevel& level, std::vector<DragMember> members)
     : level_(level), members_(std::move(members)), rubs_(members_.size()) {
+  level_.resolveAlso([this] { return misses(); });
   for (std::size_t i = 0; i < members_.size(); ++i) {
     const auto& m = members_[i];
     level_.handle(m.start, [this, i](rt::Event& e) { start(i, e); });

@@ -4,6 +4,7 @@ namespace room {
 
 ReleaseCallbacks::ReleaseCallbacks(RoomLevel& level, std::vector<ReleaseRow> rows)
     : level_(level), rows_(std::move(rows)) {
+  level_.resolveAlso([this] { return misses(); });
   for (std::size_t i = 0; i < rows_.size(); ++i) level_.handle(rows_[i].name, [this, i](rt::Event&) { run(i); });
 }
 

@@ -224,6 +224,8 @@ class RoomLevel : public rt::Clip {
   void setBlockerVisible(bool shown) { setControl(params_.blocker, shown); }
   bool panelBlocked();
   void applyEffect(const Effect& fx);
+  // A further table's check (drags, counted items, callbacks), run with the others at attach.
+  void resolveAlso(std::function<std::vector<std::string>()> check) { checks_.push_back(std::move(check)); }
 
  protected:
   // Tables the level fills in its constructor; they are resolved when its symbol is attached.
@@ -245,6 +247,7 @@ class RoomLevel : public rt::Clip {
   std::map<std::string, Handler> handlers_;
   std::vector<ViewDef> views_{};
   std::vector<std::unique_ptr<HotspotTable>> hotspotTables_{};
+  std::vector<std::function<std::vector<std::string>()>> checks_{};
 };
 
 // The running built-in room level of the shell on the stage, if any.

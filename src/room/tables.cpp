@@ -231,12 +231,15 @@ std::vector<std::string> RoomLevel::unresolvedNames() const {
               if (!placedPath(*sym, a.a, frame)) miss(t, "no child " + q(a.a));
               flag(t, a.b);
               break;
+            case K::Call: handler(t, a.a); break;
             default: break;
           }
         }
       }
     }
   }
+  for (const auto& check : checks_)
+    for (auto& m : check()) out.push_back(std::move(m));
   return out;
 }
 

@@ -41,7 +41,7 @@ const char* kLibrary = R"({"symbols":[
    {"name":"obj1","symbol":"UItem","x":0,"y":3000},{"name":"obj2","symbol":"UItem","x":0,"y":3070},
    {"name":"obj3","symbol":"UItem","x":0,"y":3140},{"name":"obj4","symbol":"UItem","x":0,"y":3210},
    {"name":"obj5","symbol":"UItem","x":0,"y":3280},{"name":"obj6","symbol":"UItem","x":0,"y":3350}]},
- {"name":"UseRoom","class":"UseRoom","frames":3,"labels":{"hub":1,"work":2,"side":3},
+ {"name":"UseRoom","class":"UseRoom","frames":4,"labels":{"hub":1,"work":2,"side":3,"end":4},
   "children":[
    {"name":"object1","symbol":"UPick","x":40,"y":40,"frames":[1,1]},
    {"name":"object2","symbol":"UPick","x":100,"y":40,"frames":[1,1]},
@@ -57,6 +57,7 @@ const char* kLibrary = R"({"symbols":[
    {"name":"box","symbol":"UBox","x":300,"y":300,"frames":[3,3]},
    {"name":"inventory","symbol":"UBar","x":1080,"y":150},
    {"name":"prev_inv","symbol":"UArrow","x":1000,"y":80},{"name":"next_inv","symbol":"UArrow","x":1000,"y":560},
+   {"name":"prev_hit","symbol":"UArrow","x":1000,"y":80},{"name":"next_hit","symbol":"UArrow","x":1000,"y":560},
    {"name":"back_btn","symbol":"UArrow","x":60,"y":590},
    {"name":"panel_stop_mc","symbol":"UScreen","visible":false},
    {"name":"stop_action_mc","symbol":"UScreen","visible":false}]}
@@ -65,12 +66,12 @@ const char* kLibrary = R"({"symbols":[
 class UseRoom : public room::RoomLevel {
  public:
   UseRoom() : RoomLevel(params()) {
-    addView({1, "hub", "", true, {{"back_btn", "backfun"}, {"object1", "addinv"}, {"object2", "addinv"},
+    addView({"hub", "", true, {{"back_btn", "backfun"}, {"object1", "addinv"}, {"object2", "addinv"},
                                    {"object3", "addinv"}, {"object4", "addinv"}, {"tip1", "candlefun"},
                                    {"tip2", "candlefun"}, {"phit1", "hitfunction"}, {"phit2", "hitfunction"}},
              {}});
-    addView({2, "work", "hub", false, {{"back_btn", "backfun"}}, {}});
-    addView({3, "side", "hub", false, {{"back_btn", "backfun"}}, {}});
+    addView({"work", "hub", false, {{"back_btn", "backfun"}}, {}});
+    addView({"side", "hub", false, {{"back_btn", "backfun"}}, {}});
     backHandovers = {{"open36", 3, "n3", 200}};
     onSetup = [this] { drags.wireStarts(); };
   }
@@ -103,8 +104,7 @@ class UseRoom : public room::RoomLevel {
     room::RoomParams p;
     p.bar.slotCount = 10;
     p.bar.itemCount = 6;
-    p.endFrame = 3;
-    p.endLabel = "side";
+    p.endLabel = "end";
     p.handoverMs = 1e9;
     return p;
   }
