@@ -1,0 +1,178 @@
+#include "puzzles/puzzle_clip.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "nature/random_number.h"
+#include "room/flags.h"
+
+namespace puzzles {
+
+std::vector<int> Deal::deal(int pieces) const {
+  std::vector<int> list;
+  switch (kind) {
+    case Kind::Placed: return {};
+    case Kind::Fixed: list = faces; break;
+    case Kind::Shuffled: list = nature::randomNumber::randomize(faces); break;
+    case Kind::Range: list = nature::randomNumber::generateRandom(lo, hi); break;
+  }
+  std::vector<int> out;
+  for (int k = 0; k < pieces; ++k) {
+    std::size_t at = picks.empty() ? static_cast<std::size_t>(k)
+                                   : (static_cast<std::size_t>(k) < picks.size() ? static_cast<std::size_t>(picks[static_cast<std::size_t>(k)]) : list.size());
+    if (at >= list.size()) break;
+    out.push_back(list[at]);
+  }
+  return out;
+}
+
+PuzzleClip::PuzzleClip(std::shared_ptr<const PuzzleRow> row) : row_(std::move(row)) {
+  addFrameScript(1, [this] { made(); });
+}
+
+void PuzzleClip::made() {
+  stop();
+  missing_.clear();
+  // Every multi-frame picture rests on the frame it is shown; a missing one is named once.
+  auto need = [this](const std::vector<PartSet>& sets) {
+    for (const auto& s : sets)
+      for (int k = 1; k <= s.count; ++k) {
+        std::string n = s.stem + std::to_string(k);
+        if (auto* p = part(s.stem, k)) p->stop();
+        else if (std::find(missing_.begin(), missing_.end(), n) == missing_.end()) missing_.push_back(n);
+      }
+  };
+  need(parts());
+  need(pieces());
+  if (!missing_.empty()) {
+    std::cerr << "puzzle " << row_->className << ": content lacks";
+    for (const auto& m : missing_) std::cerr << ' ' << m;
+    std::cerr << '\n';
+  }
+  auto start = [this] {
+    deal();
+    setLive(true);
+  };
+  if (row_->startDelayMs <= 0) start();
+  else rt::setTimeout(row_->startDelayMs, start, life());
+}
+
+bool PuzzleClip::flag(const std::string& flagName) {
+  auto* l = level();
+  return l && l->isSet(flagName);
+}
+
+void PuzzleClip::setFlag(const std::string& flagName) {
+  if (auto* l = level()) l->flags.set(flagName, true);
+}
+
+void PuzzleClip::setLive(bool on) {
+  live_ = on;
+  for (const auto& s : parts())
+    for (int k = 1; k <= s.count; ++k)
+      if (auto* p = part(s.stem, k)) {
+        if (on) p->on(rt::EventType::MouseDown, this, &PuzzleClip::pressed);
+        else p->off(rt::EventType::MouseDown, this, &PuzzleClip::pressed);
+        p->buttonMode = on;
+      }
+}
+
+void PuzzleClip::pressed(rt::Event& e) {
+  if (!live_ || !e.currentTarget) return;
+  const std::string pressedName = e.currentTarget->name;
+  for (const auto& s : parts()) {
+    auto k = room::suffixNumber(pressedName, s.stem);
+    if (!k || *k < 1 || *k > s.count) continue;
+    auto keep = self();
+    press(s.stem, *k);
+    if (destroyed()) return;
+    if (row_->checkDelayMs > 0) {
+      rt::setTimeout(row_->checkDelayMs, [this, pressedName] { check(pressedName); }, life());
+    } else {
+      check(pressedName);
+    }
+    return;
+  }
+}
+
+bool PuzzleClip::gateHolds() {
+  for (const auto& g : row_->gate)
+    if (!flag(g)) return false;
+  return true;
+}
+
+void PuzzleClip::check(const std::string& pressedName) {
+  if (solved_ || !matched()) return;
+  if (row_->gateDelayMs > 0) {
+    run(row_->onMatch, pressedName);
+    rt::setTimeout(row_->gateDelayMs, [this, pressedName] {
+      if (solved_ || !gateHolds()) return;
+      solved_ = true;
+      run(row_->handover, pressedName);
+    }, life());
+    return;
+  }
+  if (!gateHolds()) return;
+  solved_ = true;
+  run(row_->handover, pressedName);
+}
+
+namespace {
+// Whether a step limited to presses of `only` applies to a press on `name`.
+bool appliesTo(const std::string& only, const std::string& name) {
+  if (only.empty() || only == name) return true;
+  return name.size() > only.size() && name.compare(0, only.size(), only) == 0 &&
+         name.find_first_not_of("0123456789", only.size()) == std::string::npos;
+}
+}  // namespace
+
+void PuzzleClip::run(const std::vector<Step>& steps, const std::string& pressedName) {
+  auto* l = level();
+  if (!l) return;
+  auto keep = self();
+  std::weak_ptr<rt::DisplayObject> me = weak();
+  for (const auto& s : steps) {
+    if (!appliesTo(s.onlyAfterPressOf, pressedName)) continue;
+    if (s.afterMs <= 0) {
+      runStep(s, *l, me);
+    } else {
+      // Bound to the level: the level's part of a step happens even when the view is left.
+      rt::setTimeout(s.afterMs, [s, l, me] { runStep(s, *l, me); }, l->life());
+    }
+  }
+}
+
+void PuzzleClip::runStep(const Step& s, room::RoomLevel& level, const std::weak_ptr<rt::DisplayObject>& puzzle) {
+  auto p = std::dynamic_pointer_cast<PuzzleClip>(puzzle.lock());
+  bool here = p && !p->destroyed() && p->onStage();
+  if (!here && !s.writesLevelOnly()) return;
+  switch (s.kind) {
+    case Step::Kind::PiecesOff: p->setLive(false); break;
+    case Step::Kind::Interstitial:
+      if (auto* h = level.host()) h->interAdFun();
+      break;
+    case Step::Kind::SetFlag: level.flags.set(s.name, true); break;
+    case Step::Kind::LevelView: level.goView(s.name); break;
+    case Step::Kind::HolderFrame:
+      if (auto* holder = dynamic_cast<rt::Clip*>(p->parent())) holder->gotoAndStop(s.frame);
+      break;
+    case Step::Kind::OwnFrame: p->gotoAndStop(s.frame); break;
+    case Step::Kind::LevelClip:
+      if (auto* c = level.find(s.name))
+        if (auto* clip = c->as<rt::Clip>()) clip->gotoAndStop(s.frame);
+      break;
+    case Step::Kind::Call:
+      if (s.call) s.call(level);
+      break;
+  }
+}
+
+room::ClipRow puzzleHost(std::string className, std::string spot, int item) {
+  using namespace room::act;
+  return {std::move(className),
+          {{1, {stop(), hotspot(std::move(spot), 2)}},
+           {2, {stop()}},
+           {3, {stop(), offer("object" + std::to_string(item))}}}};
+}
+
+}  // namespace puzzles

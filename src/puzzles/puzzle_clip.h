@@ -1,0 +1,175 @@
+#pragma once
+// The puzzle base: numbered pieces that take presses, a check after every input, a gate held
+// by the level, and a hand-over to the level once solved. Every puzzle of the game is a
+// `PuzzleClip`; the families (tap-cycle tiles, tile swap grid, sliding colour tiles) are
+// subclasses whose members are rows of parameters, and a level adds a member by writing a row
+// and registering it under its class name:
+//
+//   puzzles::TapCycleRow r;
+//   r.className = "puzz7";
+//   r.pieceStem = "n"; r.pieces = 4; r.faces = 10; r.targets = {8, 4, 9, 10};
+//   r.gate = {"a38"};
+//   r.handover = {step::piecesOff(), step::setFlag("a35"), step::interstitial(), step::levelView("page24", 200)};
+//   puzzles::registerTapCycle(classes, {r});
+//
+// The common run of a member:
+//   1. Start: `startDelayMs` after the clip is made (0: at once) the start faces are dealt and
+//      the pressed parts take presses. Until then presses do nothing.
+//   2. Press: the family's rule changes the state.
+//   3. Check, after every press (or `checkDelayMs` later): matched by the family's rule, and
+//      the gate flags of the level all hold ("!f": must not). With `gateDelayMs`, a match runs
+//      `onMatch` at once and reads the gate only that much later, without looking at the faces
+//      again.
+//   4. Hand-over: the steps of `handover`, each `afterMs` after the solving press, in row order.
+//      A puzzle hands over once per build. A step left pending when the puzzle is gone (its view
+//      left) still makes its writes to the level (flags, callbacks, interstitial) and skips the
+//      ones that touch the discarded clip (pieces, frames, the view change).
+//
+// A puzzle keeps no state outside itself; the level's flags bring back a solved state.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "room/room_level.h"
+#include "room/scene_clip.h"
+#include "runtime/runtime.h"
+
+namespace puzzles {
+
+// One step of a hand-over or of a match.
+struct Step {
+  enum class Kind {
+    PiecesOff,     // the pressed parts take no more presses
+    Interstitial,  // the shell's interstitial request
+    SetFlag,       // name: a level flag set to true
+    LevelView,     // name: the level goes to this view label
+    HolderFrame,   // the puzzle's parent clip goes to `frame` and stops
+    OwnFrame,      // the puzzle's own clip goes to `frame` and stops
+    LevelClip,     // name: a clip of the level (a path of names) goes to `frame` and stops
+    Call,          // call: a release callback of the level
+  };
+  Kind kind = Kind::PiecesOff;
+  double afterMs = 0;
+  std::string name{};
+  int frame = 0;
+  std::function<void(room::RoomLevel&)> call{};
+  // Runs only when the solving press was on a part of this stem ("up_btn"); empty: always.
+  std::string onlyAfterPressOf{};
+  // Whether the step still runs once the puzzle is gone.
+  bool writesLevelOnly() const { return kind == Kind::Interstitial || kind == Kind::SetFlag || kind == Kind::Call; }
+};
+
+namespace step {
+inline Step piecesOff(double ms = 0) { return {Step::Kind::PiecesOff, ms}; }
+inline Step interstitial(double ms = 0, std::string onlyAfterPressOf = "") {
+  Step s{Step::Kind::Interstitial, ms};
+  s.onlyAfterPressOf = std::move(onlyAfterPressOf);
+  return s;
+}
+inline Step setFlag(std::string flag, double ms = 0) { return {Step::Kind::SetFlag, ms, std::move(flag)}; }
+inline Step levelView(std::string label, double ms = 0) { return {Step::Kind::LevelView, ms, std::move(label)}; }
+inline Step holderFrame(int frame, double ms = 0) { return {Step::Kind::HolderFrame, ms, "", frame}; }
+inline Step ownFrame(int frame, double ms = 0) { return {Step::Kind::OwnFrame, ms, "", frame}; }
+inline Step levelClip(std::string path, int frame, double ms = 0) { return {Step::Kind::LevelClip, ms, std::move(path), frame}; }
+inline Step call(std::function<void(room::RoomLevel&)> fn, double ms = 0) {
+  Step s{Step::Kind::Call, ms};
+  s.call = std::move(fn);
+  return s;
+}
+}  // namespace step
+
+// How a member's start faces are dealt.
+struct Deal {
+  enum class Kind {
+    Placed,    // as the content places them (every piece rests on frame 1 when made)
+    Fixed,     // piece k shows faces[k-1]
+    Shuffled,  // `faces` shuffled with the shell's `randomize`, then as `picks` say
+    Range,     // the shell's `generateRandom(lo, hi)`, then as `picks` say
+  };
+  Kind kind = Kind::Placed;
+  std::vector<int> faces{};
+  int lo = 1, hi = 1;
+  std::vector<int> picks{};  // piece k takes the shuffled list's element picks[k-1] (from 0); empty: element k-1
+  // The faces for `pieces` pieces; empty for Placed. Shuffles draw from the shuffle's source.
+  std::vector<int> deal(int pieces) const;
+};
+
+// The columns every member fills in.
+struct PuzzleRow {
+  std::string className{};
+  double startDelayMs = 100;            // 0: the pieces take presses as soon as the clip is made
+  std::vector<std::string> gate{};      // level flags read at the check ("!f": must not hold)
+  double checkDelayMs = 0;              // the whole check runs this long after a press
+  double gateDelayMs = 0;               // a match reads the gate only this long later
+  std::vector<Step> onMatch{};          // steps of every match, gated or not (with gateDelayMs)
+  std::vector<Step> handover{};         // steps of the solve
+  virtual ~PuzzleRow() = default;
+};
+
+// A part that takes presses: the children stem1 .. stem<count>.
+struct PartSet {
+  std::string stem;
+  int count = 0;
+};
+
+class PuzzleClip : public rt::Clip {
+ public:
+  explicit PuzzleClip(std::shared_ptr<const PuzzleRow> row);
+  const PuzzleRow& row() const { return *row_; }
+  bool live() const { return live_; }
+  bool solved() const { return solved_; }
+  // Names that the content lacks (pressed parts, pieces), found when the clip was made.
+  const std::vector<std::string>& missing() const { return missing_; }
+
+ protected:
+  // The parts that take presses, in the order they are wired.
+  virtual std::vector<PartSet> parts() const = 0;
+  // Children that must exist besides the pressed parts (display pieces).
+  virtual std::vector<PartSet> pieces() const { return {}; }
+  // Deals the start faces; runs after the start delay, before the parts take presses.
+  virtual void deal() {}
+  // The family's press rule on part k of `stem`.
+  virtual void press(const std::string& stem, int k) = 0;
+  // The family's part of the check: does the puzzle show its goal?
+  virtual bool matched() = 0;
+
+  room::RoomLevel* level() { return room::RoomLevel::of(*this); }
+  bool flag(const std::string& flagName);
+  void setFlag(const std::string& flagName);
+  rt::Clip* clipNamed(const std::string& childName) { return child<rt::Clip>(childName); }
+  rt::Clip* part(const std::string& stem, int k) { return clipNamed(stem + std::to_string(k)); }
+  void setLive(bool on);
+  // Runs the check now, as after a press on `stem`.
+  void check(const std::string& stem);
+
+ private:
+  void made();
+  void pressed(rt::Event& e);
+  bool gateHolds();
+  void run(const std::vector<Step>& steps, const std::string& stem);
+  static void runStep(const Step& s, room::RoomLevel& level, const std::weak_ptr<rt::DisplayObject>& puzzle);
+  std::shared_ptr<const PuzzleRow> row_;
+  std::vector<std::string> missing_;
+  bool live_ = false;
+  bool solved_ = false;
+};
+
+// The clip inside a close-up panel that holds a puzzle: frame 1 shows the hotspot `hotspot`,
+// whose press shows frame 2 (the puzzle, placed there by the content); the puzzle's solve sends
+// the host to frame 3, which offers `object<item>` to the level's pick-up handler (hidden once
+// taken). The host keeps its frame while its panel is closed and opened again.
+room::ClipRow puzzleHost(std::string className, std::string hotspot, int item);
+
+// Registers the member rows of one family under their class names.
+template <class Puzzle, class Row>
+void registerRows(rt::ClassRegistry& classes, const std::vector<Row>& rows) {
+  for (const auto& r : rows) {
+    auto row = std::make_shared<const Row>(r);
+    classes.add(r.className, [row] { return std::make_shared<Puzzle>(row); });
+  }
+}
+
+}  // namespace puzzles
