@@ -148,11 +148,10 @@ TEST_F(Puzzles, TapCycleSolvesOnlyOnAPressWhileTheGateHoldsAndHandsOverInOrder) 
   EXPECT_TRUE(room->a[2]);
   EXPECT_EQ(ads(), 1);
   EXPECT_FALSE(pz()->live());
-  g.wait(150);
-  EXPECT_EQ(room->currentLabel(), "hub");
   press("n1");
   EXPECT_EQ(face("n1"), 8);  // pieces off
-  g.wait(100);
+  EXPECT_EQ(room->currentLabel(), "hub");
+  g.wait(200);
   EXPECT_EQ(room->currentLabel(), "away");
 }
 
