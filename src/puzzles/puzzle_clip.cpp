@@ -162,7 +162,7 @@ void PuzzleClip::runStep(const Step& s, room::RoomLevel& level, const std::weak_
         if (auto* clip = c->as<rt::Clip>()) clip->gotoAndStop(s.frame);
       break;
     case Step::Kind::Call:
-      if (s.call) s.call(level);
+      if (!level.call(s.name)) std::cerr << "puzzle: the level has no method " << s.name << '\n';
       break;
   }
 }

@@ -49,13 +49,12 @@ struct Step {
     HolderFrame,   // the puzzle's parent clip goes to `frame` and stops
     OwnFrame,      // the puzzle's own clip goes to `frame` and stops
     LevelClip,     // name: a clip of the level (a path of names) goes to `frame` and stops
-    Call,          // call: a release callback of the level
+    Call,          // name: a release callback of the level, called by name
   };
   Kind kind = Kind::PiecesOff;
   double afterMs = 0;
   std::string name{};
   int frame = 0;
-  std::function<void(room::RoomLevel&)> call{};
   // Runs only when the solving press was on a part of this stem ("up_btn"); empty: always.
   std::string onlyAfterPressOf{};
   // Whether the step still runs once the puzzle is gone.
@@ -74,11 +73,7 @@ inline Step levelView(std::string label, double ms = 0) { return {Step::Kind::Le
 inline Step holderFrame(int frame, double ms = 0) { return {Step::Kind::HolderFrame, ms, "", frame}; }
 inline Step ownFrame(int frame, double ms = 0) { return {Step::Kind::OwnFrame, ms, "", frame}; }
 inline Step levelClip(std::string path, int frame, double ms = 0) { return {Step::Kind::LevelClip, ms, std::move(path), frame}; }
-inline Step call(std::function<void(room::RoomLevel&)> fn, double ms = 0) {
-  Step s{Step::Kind::Call, ms};
-  s.call = std::move(fn);
-  return s;
-}
+inline Step call(std::string method, double ms = 0) { return {Step::Kind::Call, ms, std::move(method)}; }
 }  // namespace step
 
 // How a member's start faces are dealt.

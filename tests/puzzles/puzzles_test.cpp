@@ -17,8 +17,8 @@ using namespace puzzles;
 class PzRoom : public room::RoomLevel {
  public:
   PzRoom() : RoomLevel(params()) {
-    addView({1, "hub", "", true, {}, {}});
-    addView({2, "away", "hub", false, {}, {}});
+    addView({"hub", "", true, {}, {}});
+    addView({"away", "hub", false, {}, {}});
   }
   room::FlagFamily& a = flags.family("a", 9);
   room::FlagFamily& n = flags.family("n", 9);
@@ -26,7 +26,7 @@ class PzRoom : public room::RoomLevel {
  private:
   static room::RoomParams params() {
     room::RoomParams p;
-    p.endFrame = 3;
+    p.endLabel = "end";
     p.bar.itemCount = 9;
     return p;
   }
@@ -56,11 +56,19 @@ std::string puzzleSymbol(const std::string& cls, const std::vector<PartSet>& set
   return s.str();
 }
 
+std::string barChildren() {
+  std::ostringstream s;
+  for (int k = 1; k <= 15; ++k) s << (k > 1 ? "," : "") << R"({"name":"block)" << k << R"(","symbol":"Spot","y":)" << k * 70 << "}";
+  for (int k = 1; k <= 9; ++k) s << R"(,{"name":"obj)" << k << R"(","symbol":"Spot","y":)" << 2000 + k * 70 << "}";
+  return s.str();
+}
+
 std::string library(const std::string& puzzle, const std::string& hosted) {
   std::ostringstream j;
   j << R"({"symbols":[)"
     << R"({"name":"Face","frames":30,"shapes":[{"type":"rect","x":-20,"y":-20,"w":40,"h":40,"fill":"#888888"}]},)"
     << R"({"name":"Spot","shapes":[{"type":"rect","x":-30,"y":-30,"w":60,"h":60,"fill":"#448844"}]},)"
+    << R"({"name":"Bar","children":[)" << barChildren() << "]},"
     << puzzle << "," << hosted << ","
     << R"({"name":"Host","class":"TestHost","frames":3,"children":[)"
     << R"({"name":"puzzle_a","symbol":"Spot","x":0,"y":0,"frames":[1,1]},)"
@@ -68,7 +76,11 @@ std::string library(const std::string& puzzle, const std::string& hosted) {
     << R"({"name":"object9","symbol":"Spot","x":0,"y":0,"frames":[3,3]}]},)"
     << R"({"name":"PzRoom","class":"PzRoom","frames":3,"labels":{"hub":1,"away":2,"end":3},"children":[)"
     << R"({"name":"pz","symbol":"Pz","x":0,"y":0,"frames":[1,1]},)"
-    << R"({"name":"host","symbol":"Host","x":700,"y":300,"frames":[1,2]}]}]})";
+    << R"({"name":"host","symbol":"Host","x":700,"y":300,"frames":[1,2]})";
+  // The controls every room has, out of the way of the puzzle.
+  for (const char* c : {"back_btn", "stop_action_mc", "panel_stop_mc", "next_inv", "prev_inv", "next_hit", "prev_hit"})
+    j << R"(,{"name":")" << c << R"(","symbol":"Spot","x":1100,"y":600,"frames":[1,3],"visible":false})";
+  j << R"(,{"name":"inventory","symbol":"Bar","x":1100,"y":100,"frames":[1,3]}]}]})";
   return j.str();
 }
 
