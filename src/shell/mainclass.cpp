@@ -173,7 +173,10 @@ void Mainclass::enterPlay() {
   ++attempt_;
   std::uint64_t attempt = attempt_;
   rt::setTimeout(10, [this, attempt] { if (attempt == attempt_ && inPlay_) startFunc(); }, life());
-  if (auto* c = clipNamed("loader_mc")) c->visible = true;
+  if (auto* c = clipNamed("loader_mc")) {
+    c->visible = true;
+    c->gotoAndStop(1);  // the sign says the level is loading until it is shown or has failed
+  }
   if (auto* c = clipNamed("ophide")) c->visible = false;
   if (auto* o = clipNamed("options")) {
     o->visible = true;
@@ -277,10 +280,7 @@ void Mainclass::startFunc() {
   if (lev < kFirstRemoteLevel) {
     auto level = runtime().create("level" + std::to_string(lev));
     auto* cont = clipNamed("cont_mc");
-    if (!level || !cont) {
-      std::fprintf(stderr, "level %d cannot start\n", lev);
-      return;
-    }
+    if (!level || !cont) return levelFailed(lev, "it cannot start");
     if (auto* c = clipNamed("loader_mc")) c->visible = false;
     bgClip_ = level;
     runningLevel_ = level;
@@ -291,12 +291,9 @@ void Mainclass::startFunc() {
   int n = lev;
   std::uint64_t attempt = attempt_;
   const std::string& digest = digestArray[static_cast<std::size_t>(n)];
-  if (digest.empty()) {
-    std::fprintf(stderr, "level %d has no digest configured and is not loaded\n", n);
-    return;
-  }
+  if (digest.empty()) return levelFailed(n, "it has no digest configured");
   auto& downloads = runtime().services.downloads;
-  if (!downloads) return;
+  if (!downloads) return levelFailed(n, "there is no downloader");
   std::weak_ptr<rt::DisplayObject> self = weak();
   downloadId_ = downloads->get(URLArray[static_cast<std::size_t>(n)], [self, n, attempt](const rt::DownloadResult& result) {
     auto keep = self.lock();
@@ -308,25 +305,18 @@ void Mainclass::startFunc() {
 void Mainclass::onBytesComplete(int level, std::uint64_t attempt, const rt::DownloadResult& result) {
   if (attempt != attempt_ || !inPlay_ || level != lev) return;  // the play screen was left meanwhile
   downloadId_ = 0;
-  if (!result.ok) {
-    std::fprintf(stderr, "level %d was not downloaded: %s (status %ld)\n", level, result.error.c_str(), result.status);
-    return;
-  }
+  if (!result.ok)
+    return levelFailed(level, "the download failed: " + result.error + " (status " + std::to_string(result.status) + ")");
   std::string digest = rt::sha256Hex(std::span<const std::uint8_t>(result.bytes));
-  if (digest != digestArray[static_cast<std::size_t>(level)]) {
-    std::fprintf(stderr, "level %d does not match its digest and is not loaded\n", level);
-    return;
-  }
+  if (digest != digestArray[static_cast<std::size_t>(level)]) return levelFailed(level, "it does not match its digest");
   rt::LoadedModule module = rt::loadModule(result.bytes, moduleShell(level, attempt), "level" + std::to_string(level));
-  if (!module.ok()) {
-    std::fprintf(stderr, "level %d did not load: %s\n", level, module.error.c_str());
-    return;
-  }
+  if (!module.ok()) return levelFailed(level, "its module did not load: " + module.error);
   onChildComplete(level, attempt, std::move(module));
 }
 
 void Mainclass::onChildComplete(int level, std::uint64_t attempt, rt::LoadedModule module) {
-  if (attempt != attempt_ || !inPlay_ || !module.main) return;
+  if (attempt != attempt_ || !inPlay_) return;
+  if (!module.main) return levelFailed(level, "its module has no main clip");
   auto* cont = clipNamed("cont_mc");
   if (!cont) return;
   if (auto* c = clipNamed("loader_mc")) c->visible = false;
@@ -359,6 +349,15 @@ rt::ModuleShell Mainclass::moduleShell(int level, std::uint64_t attempt) {
   ms.functions["hideOphide"] = guarded([](Mainclass& m) { m.setOphideVisible(false); });
   ms.functions["escapepage"] = guarded([](Mainclass& m) { m.gotoEscapePage(); });
   return ms;
+}
+
+void Mainclass::levelFailed(int level, const std::string& why) {
+  std::fprintf(stderr, "level %d is not loaded: %s\n", level, why.c_str());
+  // The sign stays up and says so; the options button still leads out.
+  if (auto* c = clipNamed("loader_mc")) {
+    c->visible = true;
+    c->gotoAndStop("failed");
+  }
 }
 
 // ---- counters and scores ----------------------------------------------------

@@ -103,6 +103,8 @@ class Mainclass : public rt::Clip, public LevelHost {
   rt::ModuleShell moduleShell(int level, std::uint64_t attempt);
   // The main clip of the module now in cont_mc, if any.
   rt::Clip* runningModule() const { return module_.get(); }
+  // The level cannot start: the reason goes to the log and the loading sign says so.
+  void levelFailed(int level, const std::string& why);
 
   // ---- totals screen --------------------------------------------------------
   void totalScrCalculation();

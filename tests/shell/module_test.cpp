@@ -126,6 +126,7 @@ TEST(Modules, FailuresLeaveTheIndicatorAndNoCounter) {
     run.runtime.advance(3000);
     EXPECT_EQ(run.m->runningModule(), nullptr) << c.what;
     EXPECT_TRUE(run.clip("loader_mc")->visible) << c.what;
+    EXPECT_EQ(run.clip("loader_mc")->currentLabel(), "failed") << c.what << ": the sign says so";
     EXPECT_EQ(run.m->timeCounts[static_cast<std::size_t>(c.level)], 0) << c.what;
     EXPECT_EQ(run.clip("cont_mc")->numChildren(), 0) << c.what;
     // The way out is the options panel.
@@ -140,6 +141,7 @@ TEST(Modules, NoDigestNoDownload) {
   run.runtime.advance(1000);
   EXPECT_TRUE(run.downloads().requested.empty());
   EXPECT_TRUE(run.clip("loader_mc")->visible);
+  EXPECT_EQ(run.clip("loader_mc")->currentLabel(), "failed");
 }
 
 TEST(Modules, AnAnswerAfterThePlayScreenWasLeftIsDropped) {

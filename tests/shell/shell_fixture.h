@@ -80,12 +80,23 @@ struct NoRecord {
 };
 inline constexpr NoRecord kNoRecord{0};
 
+// Asks ShellRun for ads of the test's own making.
+struct WithAds {
+  explicit WithAds(std::unique_ptr<rt::Ads> a) : ads(std::move(a)) {}
+  std::unique_ptr<rt::Ads> ads;
+};
+
 struct ShellRun {
   explicit ShellRun(rt::Record::Map preset = {}, shell::Settings settings = testSettings()) {
     memory().preset(shell::kRecordName, std::move(preset));
     launchShell(settings);
   }
   explicit ShellRun(NoRecord, shell::Settings settings = testSettings()) { launchShell(settings); }
+  // A run whose ads are the given ones (the desktop's simulated ads, say) instead of recording ones.
+  explicit ShellRun(WithAds with, shell::Settings settings = testSettings()) {
+    runtime.services.ads = std::move(with.ads);
+    launchShell(settings);
+  }
 
   void launchShell(const shell::Settings& settings) {
     shell::registerShell(runtime);

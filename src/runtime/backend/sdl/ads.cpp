@@ -67,10 +67,13 @@ void SimulatedAds::paint(Painter& painter) const {
     Rect card = Rect::of(168, 140, kStageWidth - 336, kStageHeight - 280);
     painter.fillRect(card, 0x26303E, 1, 18);
     painter.strokeRect(card, 0x7FA8D8, 1, 3, 18);
-    painter.text("Advertisement \xE2\x80\x94 tap to close", Rect::of(card.x, card.y + 110, card.w, 60), 44, 0xFFFFFF, 1,
+    // What it is, and how it goes away: a player who cannot tell would think the tap was lost.
+    std::string what = std::string("Advertisement (") + kindName(*shown_) + ")";
+    painter.text(what, Rect::of(card.x, card.y + 70, card.w, 60), 44, 0xFFFFFF, 1, TextField::Align::Centre, true);
+    painter.text("Tap anywhere to close it", Rect::of(card.x, card.y + 160, card.w, 50), 34, 0xFDE68A, 1,
                  TextField::Align::Centre, true);
-    std::string sub = std::string(kindName(*shown_)) + "  " + state(*shown_).unit;
-    painter.text(sub, Rect::of(card.x, card.y + 200, card.w, 40), 24, 0xB8C4D4, 1, TextField::Align::Centre, false);
+    painter.text("unit " + state(*shown_).unit, Rect::of(card.x, card.y + 250, card.w, 40), 22, 0xB8C4D4, 1,
+                 TextField::Align::Centre, false);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "runtime/backend/sdl/ads.h"
 #include "runtime/backend/sdl/painter.h"
 #include "runtime/backend/sdl/sdl_handles.h"
 
@@ -39,9 +40,10 @@ int OffscreenCanvas::width() const { return impl_->surface ? impl_->surface->w :
 int OffscreenCanvas::height() const { return impl_->surface ? impl_->surface->h : 0; }
 Painter& OffscreenCanvas::painter() { return *impl_->painter; }
 
-void OffscreenCanvas::draw(Stage& stage) {
+void OffscreenCanvas::draw(Stage& stage, const SimulatedAds* ads) {
   if (!ok()) return;
   impl_->painter->paint(stage);
+  if (ads) ads->paint(*impl_->painter);
   impl_->painter->endFrame();
   SDL_RenderFlush(impl_->renderer.get());
 }
@@ -78,7 +80,8 @@ ShotFn offscreenShot(std::filesystem::path contentDir) {
       why = canvas.error();
       return false;
     }
-    canvas.draw(stage);
+    Runtime* rt = Runtime::currentOrNull();
+    canvas.draw(stage, rt ? dynamic_cast<const SimulatedAds*>(rt->services.ads.get()) : nullptr);
     return canvas.savePng(file, why);
   };
 }

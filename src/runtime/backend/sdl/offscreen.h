@@ -10,6 +10,7 @@
 namespace rt::sdl {
 
 class Painter;
+class SimulatedAds;
 
 class OffscreenCanvas {
  public:
@@ -30,7 +31,8 @@ class OffscreenCanvas {
   int width() const;
   int height() const;
 
-  void draw(Stage& stage);
+  // Draws the stage, then the simulated ads over it when there are any, as the window does.
+  void draw(Stage& stage, const SimulatedAds* ads = nullptr);
   Painter& painter();
   Pixel pixel(int x, int y) const;
   bool savePng(const std::filesystem::path& file, std::string& why) const;
@@ -40,7 +42,8 @@ class OffscreenCanvas {
   std::unique_ptr<Impl> impl_;
 };
 
-// A ShotFn drawing the stage at its own size (1136 x 640) to a PNG file.
+// A ShotFn drawing the stage at its own size (1136 x 640) to a PNG file, with the running
+// runtime's simulated ads over it when it has them.
 ShotFn offscreenShot(std::filesystem::path contentDir);
 
 }  // namespace rt::sdl
