@@ -10,16 +10,16 @@ InventoryBar::InventoryBar(rt::Container& level, BarParams params)
       items_(static_cast<std::size_t>(params_.itemCount) + 1),
       inVar_(static_cast<std::size_t>(params_.pageCount), false) {}
 
-rt::Clip* InventoryBar::barClip() const { return level_.child<rt::Clip>(params_.bar); }
+rt::Clip* InventoryBar::barClip() const { return level_.child<rt::Clip>(*params_.bar); }
 
 rt::DisplayObject* InventoryBar::itemClip(int n) const {
   auto* bar = barClip();
-  return bar ? bar->getChildByName(params_.itemStem + std::to_string(n)) : nullptr;
+  return bar ? bar->getChildByName(*params_.itemStem + std::to_string(n)) : nullptr;
 }
 
 rt::DisplayObject* InventoryBar::slotClip(int k) const {
   auto* bar = barClip();
-  return bar ? bar->getChildByName(params_.slotStem + std::to_string(k)) : nullptr;
+  return bar ? bar->getChildByName(*params_.slotStem + std::to_string(k)) : nullptr;
 }
 
 bool InventoryBar::holds(int n) const {
@@ -44,7 +44,7 @@ rt::Point InventoryBar::homeOf(int k) const {
 
 rt::Point InventoryBar::slotPosition(int k) const {
   if (auto* c = slotClip(k)) return {c->x, c->y};
-  return k <= shift_ ? params_.parking : homeOf(k - shift_);
+  return k <= shift_ ? *params_.parking : homeOf(k - shift_);
 }
 
 int InventoryBar::getfreespace() const {
@@ -83,8 +83,8 @@ void InventoryBar::removeItem(int n) {
 
 void InventoryBar::setArrow(bool next, bool enabled, double disabledAlpha) {
   auto* bar = &level_;
-  auto* arrow = bar->getChildByName(next ? params_.nextArrow : params_.prevArrow);
-  auto* cover = bar->getChildByName(next ? params_.nextCover : params_.prevCover);
+  auto* arrow = bar->getChildByName(next ? *params_.nextArrow : *params_.prevArrow);
+  auto* cover = bar->getChildByName(next ? *params_.nextCover : *params_.prevCover);
   if (arrow) arrow->alpha = enabled ? 1 : disabledAlpha;
   if (cover) cover->visible = !enabled;
 }
@@ -155,7 +155,7 @@ void InventoryBar::nextPage() {
   int i = page_;
   if (i < params_.pageCount) {
     setArrow(false, true, params_.disabledAlpha);
-    double alpha = i >= params_.forwardAlphaFromPage ? params_.disabledAlphaForward : params_.disabledAlpha;
+    double alpha = i >= params_.forwardAlphaFromPage ? *params_.disabledAlphaForward : *params_.disabledAlpha;
     if (i == params_.pageCount - 1) setArrow(true, false, alpha);
     else setArrow(true, inVar(i + 1), alpha);
   }

@@ -3,24 +3,26 @@
 #include <string>
 #include <vector>
 
+#include "room/stated.h"
 #include "runtime/runtime.h"
 
 namespace room {
 
+// The bar's parameters; every level states each of them.
 struct BarParams {
-  std::string bar = "inventory";        // the bar clip, a persistent child of the level
-  std::string slotStem = "block";       // slot clips inside the bar: block1, block2, ...
-  std::string itemStem = "obj";         // item clips inside the bar: obj1, obj2, ...
-  int slotCount = 15;
-  int itemCount = 8;                    // item clips obj1..objN present in the bar
-  int pageSize = 5;
-  int pageCount = 4;                    // the last page offers no further page
-  rt::Point parking{0.45, -428.6};      // where earlier pages' slots wait, in the bar's space
-  std::string nextArrow = "next_inv", prevArrow = "prev_inv";
-  std::string nextCover = "next_hit", prevCover = "prev_hit";
-  double disabledAlpha = 0.5;
-  double disabledAlphaForward = 0.58;   // next arrow disabled on arriving forward at a far page
-  int forwardAlphaFromPage = 2;         // page index from which that alpha applies
+  Stated<std::string> bar;              // the bar clip, a persistent child of the level
+  Stated<std::string> slotStem;         // slot clips inside the bar: block1, block2, ...
+  Stated<std::string> itemStem;         // item clips inside the bar: obj1, obj2, ...
+  Stated<int> slotCount;
+  Stated<int> itemCount;                // item clips obj1..objN present in the bar
+  Stated<int> pageSize;
+  Stated<int> pageCount;                // the last page offers no further page
+  Stated<rt::Point> parking;            // where earlier pages' slots wait, in the bar's space
+  Stated<std::string> nextArrow, prevArrow;
+  Stated<std::string> nextCover, prevCover;
+  Stated<double> disabledAlpha;
+  Stated<double> disabledAlphaForward;  // next arrow disabled on arriving forward at a far page
+  Stated<int> forwardAlphaFromPage;     // page index from which that alpha applies
 };
 
 struct InventorySlot {

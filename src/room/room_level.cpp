@@ -12,7 +12,78 @@ std::optional<std::string> HotspotTable::lookup(std::string_view hotspot) const 
   return std::nullopt;
 }
 
-RoomLevel::RoomLevel(RoomParams params) : params_(std::move(params)), bar(*this, params_.bar) {
+std::vector<std::string> RoomParams::unstated() const {
+  std::vector<std::string> out;
+  auto need = [&](bool given, const char* name) {
+    if (!given) out.push_back(name);
+  };
+  need(levelNumber.given(), "levelNumber");
+  need(backButton.given(), "backButton");
+  need(blocker.given(), "blocker");
+  need(panelBlocker.given(), "panelBlocker");
+  need(panelFlag.given(), "panelFlag");
+  need(pickupStem.given(), "pickupStem");
+  need(pickedFamily.given(), "pickedFamily");
+  need(ruleMatchFamily.given(), "ruleMatchFamily");
+  need(ruleDoneFamily.given(), "ruleDoneFamily");
+  need(pickupOrder.given(), "pickupOrder");
+  need(cleanupChain.given(), "cleanupChain");
+  need(storeHidesBlocker.given(), "storeHidesBlocker");
+  need(openPos.given(), "openPos");
+  need(closedPos.given(), "closedPos");
+  need(panelSlideSeconds.given(), "panelSlideSeconds");
+  need(hover.given(), "hover");
+  need(endLabel.given(), "endLabel");
+  need(endOrder.given(), "endOrder");
+  need(hideOptionsAtEnd.given(), "hideOptionsAtEnd");
+  need(handoverMs.given(), "handoverMs");
+  need(viewMarker.given(), "viewMarker");
+  need(hotspotsOn.given(), "hotspotsOn");
+  need(backOn.given(), "backOn");
+  need(closeOn.given(), "closeOn");
+  need(selectionMark.given(), "selectionMark");
+  need(afterUse.given(), "afterUse");
+  need(panelKeepsSelection.given(), "panelKeepsSelection");
+  need(handlers.pickup.given(), "handlers.pickup");
+  need(handlers.use.given(), "handlers.use");
+  need(handlers.select.given(), "handlers.select");
+  need(handlers.back.given(), "handlers.back");
+  need(handlers.next.given(), "handlers.next");
+  need(handlers.prev.given(), "handlers.prev");
+  need(handlers.zoomIn.given(), "handlers.zoomIn");
+  need(handlers.zoomOut.given(), "handlers.zoomOut");
+  need(bar.bar.given(), "bar.bar");
+  need(bar.slotStem.given(), "bar.slotStem");
+  need(bar.itemStem.given(), "bar.itemStem");
+  need(bar.slotCount.given(), "bar.slotCount");
+  need(bar.itemCount.given(), "bar.itemCount");
+  need(bar.pageSize.given(), "bar.pageSize");
+  need(bar.pageCount.given(), "bar.pageCount");
+  need(bar.parking.given(), "bar.parking");
+  need(bar.nextArrow.given(), "bar.nextArrow");
+  need(bar.prevArrow.given(), "bar.prevArrow");
+  need(bar.nextCover.given(), "bar.nextCover");
+  need(bar.prevCover.given(), "bar.prevCover");
+  need(bar.disabledAlpha.given(), "bar.disabledAlpha");
+  need(bar.disabledAlphaForward.given(), "bar.disabledAlphaForward");
+  need(bar.forwardAlphaFromPage.given(), "bar.forwardAlphaFromPage");
+  return out;
+}
+
+namespace {
+// The parameters, refused before anything is made from them when one is not stated.
+RoomParams checked(RoomParams p) {
+  auto missing = p.unstated();
+  if (missing.empty()) return p;
+  std::string msg = "room parameters not stated";
+  if (p.levelNumber.given()) msg += " by level " + std::to_string(*p.levelNumber);
+  msg += ":";
+  for (const auto& m : missing) msg += " " + m;
+  throw rt::ContentError(msg);
+}
+}  // namespace
+
+RoomLevel::RoomLevel(RoomParams params) : params_(checked(std::move(params))), bar(*this, params_.bar) {
   auto& h = params_.handlers;
   handle(h.pickup, [this](rt::Event& e) { pickup(e); });
   handle(h.use, [this](rt::Event& e) { use(e); });
@@ -58,11 +129,13 @@ rt::DisplayObject* RoomLevel::find(std::string_view path) {
 }
 
 void RoomLevel::setControl(const std::string& control, bool shown) {
+  if (control.empty()) return;
   if (auto* c = getChildByName(control)) c->visible = shown;
 }
 
 bool RoomLevel::panelBlocked() {
-  auto* b = getChildByName(params_.panelBlocker);
+  if (params_.panelBlocker->empty()) return panelOpen;
+  auto* b = getChildByName(*params_.panelBlocker);
   return b && b->visible;
 }
 
@@ -74,7 +147,7 @@ void RoomLevel::enterView(const ViewDef& v) {
   viewMarker(v.label);
   if (!v.parent.empty()) backStack.push(v.parent);
   for (const auto& w : v.wires)
-    if (auto* c = find(w.child)) wire(*c, w.handler, w.event);
+    if (auto* c = find(w.child)) wire(*c, w.handler, eventFor(w));
   for (const auto& r : v.restores) {
     if (!isSet(r.when)) continue;
     auto* c = find(r.child);
@@ -102,17 +175,43 @@ void RoomLevel::setup() {
   bar.setup();
   for (int n = 1; n <= params_.bar.itemCount; ++n)
     if (auto* item = bar.itemClip(n)) {
-      wire(*item, params_.handlers.zoomIn, rt::EventType::MouseOver);
+      if (params_.hover->has_value()) wire(*item, params_.handlers.zoomIn, rt::EventType::MouseOver);
       wire(*item, params_.handlers.select);
     }
+  auto closeEvent = *params_.closeOn == On::Click ? rt::EventType::Click : rt::EventType::MouseDown;
   for (const auto& p : panels)
     if (auto* panel = find(p.panel))
       if (auto* c = panel->as<rt::Container>())
-        if (auto* close = c->findDescendant(p.close.button)) wire(*close, "closePanel");
+        if (auto* close = c->findDescendant(p.close.button)) wire(*close, "closePanel", closeEvent);
   if (onSetup) onSetup();
 }
 
-void RoomLevel::viewMarker(const std::string&) { setBackVisible(true); }
+rt::EventType RoomLevel::eventFor(const Wire& w) const {
+  if (w.event) return *w.event;
+  auto on = [](On o) { return o == On::Click ? rt::EventType::Click : rt::EventType::MouseDown; };
+  if (w.handler == *params_.handlers.back) return on(params_.backOn);
+  for (const auto& t : hotspotTables_)
+    if (w.handler == t->handler) return on(params_.hotspotsOn);
+  return rt::EventType::MouseDown;
+}
+
+void RoomLevel::viewMarker(const std::string& label) {
+  const MarkerRow* row = nullptr;
+  for (const auto& r : *params_.viewMarker)
+    if (r.view == label) {
+      row = &r;
+      break;
+    }
+  if (!row)
+    for (const auto& r : *params_.viewMarker)
+      if (r.view.empty()) {
+        row = &r;
+        break;
+      }
+  if (!row) return;
+  for (const auto& [control, shown] : row->controls)
+    if (auto* c = find(control)) c->visible = shown;
+}
 
 void RoomLevel::back() {
   for (const auto& h : backHandovers) {
@@ -188,20 +287,56 @@ bool RoomLevel::pickupFreesASlot(int n) const {
   return false;
 }
 
+void RoomLevel::mark(int n, bool on) {
+  const SelectionMark& m = params_.selectionMark;
+  auto* item = bar.itemClip(n);
+  if (m.kind == SelectionMark::Kind::Alpha) {
+    if (item) item->alpha = on ? m.alpha : 1;
+    return;
+  }
+  std::vector<rt::DisplayObject*> marked{item};
+  if (m.onSlot && bar.holds(n)) marked.push_back(bar.slotClip(bar.item(n).blockid));
+  for (auto* o : marked) {
+    if (!o) continue;
+    std::erase(o->filters, m.glow);
+    if (on) o->filters.push_back(m.glow);
+  }
+}
+
+void RoomLevel::clearSelection() {
+  dummy.reset();
+  const SelectionMark& m = params_.selectionMark;
+  for (int n = 1; n <= params_.bar.itemCount; ++n) {
+    if (auto* item = bar.itemClip(n)) {
+      if (m.kind == SelectionMark::Kind::Alpha) item->alpha = 1;
+      else std::erase(item->filters, m.glow);
+    }
+    if (m.kind == SelectionMark::Kind::Glow)
+      if (auto* slot = bar.slotClip(n)) std::erase(slot->filters, m.glow);
+  }
+}
+
+void RoomLevel::endUse() {
+  if (*params_.afterUse == AfterUse::AlwaysCleared) clearSelection();
+  else dummy.reset();
+}
+
 void RoomLevel::select(rt::Event& e) {
   auto* o = e.currentTarget;
   if (!o) return;
   auto n = suffixNumber(o->name, params_.bar.itemStem);
   if (!n) return;
-  if (dummy)
-    if (auto* held = bar.itemClip(*dummy)) held->alpha = 1;
-  o->alpha = 0.4;
+  if (params_.selectionMark->kind == SelectionMark::Kind::Glow) clearSelection();
+  else if (dummy) mark(*dummy, false);
+  mark(*n, true);
   dummy = *n;
   for (std::size_t m = 1; m < ruleItems.size(); ++m)
-    flags.set(params_.ruleMatchFamily + std::to_string(m), *n == ruleItems[m]);
+    flags.set(*params_.ruleMatchFamily + std::to_string(m), *n == ruleItems[m]);
   for (std::size_t k = 1; k < panelItems.size(); ++k)
     if (*n == panelItems[k] && !panelOpen) {
       openPanel(static_cast<int>(k));
+      // The item is let go; its mark stays until the panel is closed.
+      if (!*params_.panelKeepsSelection) dummy.reset();
       break;
     }
 }
@@ -242,6 +377,8 @@ void RoomLevel::use(rt::Event& e) {
     endUse();
     return;
   }
+  // No rule fits: the item stays held, unless every attempt ends the selection.
+  if (*params_.afterUse == AfterUse::AlwaysCleared) clearSelection();
 }
 
 // ---- hover zoom --------------------------------------------------------------
@@ -249,7 +386,9 @@ void RoomLevel::use(rt::Event& e) {
 void RoomLevel::hoverIn(rt::Event& e) {
   auto* o = e.currentTarget;
   if (!o) return;
-  rt::tween(*o, params_.hoverInSeconds, {.scaleX = params_.hoverScale, .scaleY = params_.hoverScale});
+  const auto& zoom = *params_.hover;
+  if (!zoom) return;
+  rt::tween(*o, zoom->inSeconds, {.scaleX = zoom->scale, .scaleY = zoom->scale});
   wire(*o, params_.handlers.zoomOut, rt::EventType::MouseOut);
 }
 
@@ -257,7 +396,9 @@ void RoomLevel::hoverOut(rt::Event& e) {
   // The item the pointer left goes back, whichever was entered last.
   auto* o = e.currentTarget;
   if (!o) return;
-  rt::tween(*o, params_.hoverOutSeconds, {.scaleX = 1.0, .scaleY = 1.0});
+  const auto& zoom = *params_.hover;
+  if (!zoom) return;
+  rt::tween(*o, zoom->outSeconds, {.scaleX = 1.0, .scaleY = 1.0});
   unwire(*o, params_.handlers.zoomOut, rt::EventType::MouseOut);
 }
 
@@ -306,6 +447,7 @@ void RoomLevel::closePanel(rt::Event& e) {
           if (auto* pic = item->as<rt::Clip>()) pic->gotoAndStop(*frame);
     moveTo(*panel, params_.closedPos, params_.panelSlideSeconds);
     setControl(params_.panelBlocker, false);
+    if (!*params_.panelKeepsSelection) clearSelection();
     return;
   }
 }

@@ -24,6 +24,7 @@
 
 #include "room/flags.h"
 #include "room/inventory_bar.h"
+#include "room/stated.h"
 #include "runtime/runtime.h"
 #include "shell/level_host.h"
 
@@ -49,15 +50,17 @@ class BackStack {
 // Hotspot number to view label; entry 0 is the empty text and never used.
 struct HotspotTable {
   std::string stem{};                 // the hotspots' name stem ("hit", "kit")
+  std::string handler{};              // the dispatch handler wired to them
   std::vector<std::string> views{};  // views[0] == ""
   std::optional<std::string> lookup(std::string_view hotspot) const;
 };
 
-// A press wiring on view entry: the child (a path of names) to a handler by name.
+// A wiring on view entry: the child (a path of names) to a handler by name. Without an event it
+// acts on a press, or as the level's parameters say for the back handler and hotspot tables.
 struct Wire {
   std::string child{};
   std::string handler{};
-  rt::EventType event = rt::EventType::MouseDown;
+  std::optional<rt::EventType> event{};
 };
 
 // A restore on view entry, when the condition flag holds (a leading '!' negates it).
@@ -132,33 +135,73 @@ struct BackHandover {
 
 enum class PickupOrder { CompactThenStore, StoreThenCompact };
 enum class EndOrder { SaveThenScore, ScoreThenSave };
+// Which pointer event a control acts on: pointer down, or down and up on it.
+enum class On { Press, Click };
 
 struct HandlerNames {
-  std::string pickup = "addinv", use = "hitfunction", select = "addobj", back = "backfun";
-  std::string next = "movenext_inv", prev = "moveprev_inv", zoomIn = "zoomin", zoomOut = "zoomout";
+  Stated<std::string> pickup, use, select, back, next, prev, zoomIn, zoomOut;
 };
 
+// Pointing at an item clip: its scale tweened to `scale`, and back to 1 when the pointer leaves.
+struct HoverZoom {
+  double scale = 1, inSeconds = 0, outSeconds = 0;
+};
+
+// How the held item is shown: its clip at an alpha (others at 1), or a glow on the clip and,
+// if `onSlot`, on the slot holding it.
+struct SelectionMark {
+  enum class Kind { Alpha, Glow };
+  Kind kind = Kind::Alpha;
+  double alpha = 1;
+  rt::GlowFilter glow{};
+  bool onSlot = false;
+  static SelectionMark withAlpha(double a) { return {Kind::Alpha, a, {}, false}; }
+  static SelectionMark withGlow(rt::GlowFilter g, bool slotToo) { return {Kind::Glow, 1, g, slotToo}; }
+};
+
+// When the held item is let go, besides selecting another.
+enum class AfterUse {
+  ClearedWhenApplied,  // a rule that applies clears it; a use that fits no rule keeps it
+  AlwaysCleared,       // every use attempt clears it and its mark
+};
+
+// One row of the view marker: the controls a view entry shows (true) or hides (false). A view
+// takes the row naming it, else the row with an empty view; no row at all: nothing changes.
+struct MarkerRow {
+  std::string view{};
+  std::vector<std::pair<std::string, bool>> controls{};
+};
+
+// The level's parameters. Every one is stated by the level; the set-up refuses a level that
+// leaves one out, naming each. An empty control name means the level has no such control.
 struct RoomParams {
-  int levelNumber = 1;
-  std::string backButton = "back_btn";
-  std::string blocker = "stop_action_mc";
-  std::string panelBlocker = "panel_stop_mc";
-  std::string panelFlag = "pc";   // the panel-open flag, reachable by name like the others
-  std::string pickupStem = "object";
-  std::string pickedFamily = "n";
-  std::string ruleMatchFamily = "hi", ruleDoneFamily = "h";
-  PickupOrder pickupOrder = PickupOrder::CompactThenStore;
-  bool cleanupChain = false;   // the first row that applies ends the chain
-  bool storeHidesBlocker = true;
-  rt::Point openPos{568.8, 341.65}, closedPos{624.4, 1073.1};
-  double panelSlideSeconds = 0;   // 0: moved at once
-  double hoverScale = 1.2, hoverInSeconds = 0.25, hoverOutSeconds = 0.85;
-  std::string endLabel = "endpage";  // the end frame: entering it scores the level
-  EndOrder endOrder = EndOrder::SaveThenScore;
-  bool hideOptionsAtEnd = true;
-  double handoverMs = 500;
+  Stated<int> levelNumber;
+  Stated<std::string> backButton, blocker, panelBlocker;
+  Stated<std::string> panelFlag;   // the panel-open flag, reachable by name like the others
+  Stated<std::string> pickupStem, pickedFamily;
+  Stated<std::string> ruleMatchFamily, ruleDoneFamily;
+  Stated<PickupOrder> pickupOrder;
+  Stated<bool> cleanupChain;       // the first clean-up row that applies ends the chain
+  Stated<bool> storeHidesBlocker;
+  Stated<rt::Point> openPos, closedPos;
+  Stated<double> panelSlideSeconds;  // 0: moved at once
+  Stated<std::optional<HoverZoom>> hover;  // nullopt: no hover zoom
+  Stated<std::string> endLabel;    // the end frame: entering it scores the level
+  Stated<EndOrder> endOrder;
+  Stated<bool> hideOptionsAtEnd;
+  Stated<double> handoverMs;
+  Stated<std::vector<MarkerRow>> viewMarker;
+  // What acts on a click rather than a press: hub hotspots (wires to a hotspot table's
+  // handler), the back button (wires to the back handler), the panels' close buttons.
+  Stated<On> hotspotsOn, backOn, closeOn;
+  Stated<SelectionMark> selectionMark;
+  Stated<AfterUse> afterUse;
+  Stated<bool> panelKeepsSelection;  // false: opening a panel lets the item go, its mark stays until the close
   HandlerNames handlers;
   BarParams bar;
+
+  // The names of the parameters not stated, empty when all are.
+  std::vector<std::string> unstated() const;
 };
 
 class RoomLevel : public rt::Clip {
@@ -212,7 +255,9 @@ class RoomLevel : public rt::Clip {
   void compact() { bar.compact(); }
   void select(rt::Event& e);
   void use(rt::Event& e);
-  void endUse() { dummy.reset(); }
+  void endUse();
+  // Lets the held item go and takes the selection mark off every item clip (and slot).
+  void clearSelection();
   void hoverIn(rt::Event& e);
   void hoverOut(rt::Event& e);
   void openPanel(int k);
@@ -230,9 +275,9 @@ class RoomLevel : public rt::Clip {
  protected:
   // Tables the level fills in its constructor; they are resolved when its symbol is attached.
   void addView(ViewDef v) { views_.push_back(std::move(v)); }
-  // A hotspot table (a stem and its views by number), checked with the others. The reference
-  // stays valid for the level's life.
-  HotspotTable& hotspots(std::string stem, std::vector<std::string> views);
+  // A hotspot table: hotspots `stem`1, `stem`2, ... lead to views[1], views[2], ...; its
+  // dispatch is registered as the handler `handler`. The reference stays valid for the level's life.
+  HotspotTable& hotspots(std::string stem, std::string handler, std::vector<std::string> views);
   std::vector<Cleanup> cleanups{};
   std::vector<UseRule> rules{};      // tested in this order
   std::vector<ExaminePanel> panels{};  // panel k is panels[k-1]
@@ -241,6 +286,8 @@ class RoomLevel : public rt::Clip {
 
  private:
   void symbolAttached() override;
+  rt::EventType eventFor(const Wire& w) const;
+  void mark(int n, bool on);
   // Every name of the tables that the content or the level does not have, one line each.
   std::vector<std::string> unresolvedNames() const;
   void enterView(const ViewDef& v);

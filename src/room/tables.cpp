@@ -69,9 +69,11 @@ std::string q(std::string_view s) { return "'" + std::string(s) + "'"; }
 
 }  // namespace
 
-HotspotTable& RoomLevel::hotspots(std::string stem, std::vector<std::string> views) {
-  hotspotTables_.push_back(std::make_unique<HotspotTable>(HotspotTable{std::move(stem), std::move(views)}));
-  return *hotspotTables_.back();
+HotspotTable& RoomLevel::hotspots(std::string stem, std::string handler, std::vector<std::string> views) {
+  hotspotTables_.push_back(std::make_unique<HotspotTable>(HotspotTable{std::move(stem), handler, std::move(views)}));
+  HotspotTable* table = hotspotTables_.back().get();
+  handle(handler, [this, table](rt::Event& e) { dispatch(*table, e); });
+  return *table;
 }
 
 void RoomLevel::symbolAttached() {
@@ -124,7 +126,11 @@ std::vector<std::string> RoomLevel::unresolvedNames() const {
   // The parameters: controls, the bar and its items, the families the machinery writes.
   for (const auto* c : {&params_.backButton, &params_.blocker, &params_.panelBlocker, &params_.bar.nextArrow,
                         &params_.bar.prevArrow, &params_.bar.nextCover, &params_.bar.prevCover})
-    child("params", *c, 0);
+    if (!(*c)->empty()) child("params", **c, 0);
+  for (const auto& row : *params_.viewMarker) {
+    if (!row.view.empty()) frameOfView("params.viewMarker", row.view);
+    for (const auto& control : row.controls) child("params.viewMarker", control.first, 0);
+  }
   frameOfView("params", params_.endLabel);
   if (const Placement* barClip = child("params", params_.bar.bar, 0); barClip && barClip->resolved) {
     for (int k = 1; k <= params_.bar.slotCount; ++k) child("params.bar", params_.bar.bar + "/" + params_.bar.slotStem + std::to_string(k), 0);

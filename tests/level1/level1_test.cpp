@@ -204,11 +204,11 @@ TEST_F(Level1, NothingPressableLiesUnderTheBannerOrPartlyOffTheStage) {
   auto open = [&](const std::string& panel, const std::function<void(rt::Container&)>& frames) {
     auto* p = l->child<rt::Container>(panel);
     ASSERT_NE(p, nullptr) << panel;
-    p->x = l->params().openPos.x;
-    p->y = l->params().openPos.y;
+    p->x = l->params().openPos->x;
+    p->y = l->params().openPos->y;
     frames(*p);
-    p->x = l->params().closedPos.x;
-    p->y = l->params().closedPos.y;
+    p->x = l->params().closedPos->x;
+    p->y = l->params().closedPos->y;
   };
   auto at = [](rt::Container& p, const char* inner, int frame) {
     if (auto* c = dynamic_cast<rt::Clip*>(p.findDescendant(inner))) c->gotoAndStop(frame);

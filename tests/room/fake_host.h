@@ -44,6 +44,56 @@ class FakeHost : public rt::Clip, public shell::LevelHost {
   rt::Clip* bgClip() override { return level.lock().get(); }
 };
 
+// A test room's parameters, every one stated: `items` item clips in a bar of `slots` slots.
+inline room::RoomParams testParams(int items, int slots, std::string endLabel) {
+  room::RoomParams p;
+  p.levelNumber = 1;
+  p.backButton = "back_btn";
+  p.blocker = "stop_action_mc";
+  p.panelBlocker = "panel_stop_mc";
+  p.panelFlag = "pc";
+  p.pickupStem = "object";
+  p.pickedFamily = "n";
+  p.ruleMatchFamily = "hi";
+  p.ruleDoneFamily = "h";
+  p.pickupOrder = room::PickupOrder::CompactThenStore;
+  p.cleanupChain = false;
+  p.storeHidesBlocker = true;
+  p.openPos = rt::Point{560, 320};
+  p.closedPos = rt::Point{600, 1100};
+  p.panelSlideSeconds = 0;
+  p.hover = std::optional<room::HoverZoom>{room::HoverZoom{1.2, 0.25, 0.85}};
+  p.endLabel = std::move(endLabel);
+  p.endOrder = room::EndOrder::SaveThenScore;
+  p.hideOptionsAtEnd = true;
+  p.handoverMs = 500;
+  p.viewMarker = std::vector<room::MarkerRow>{{"", {{"back_btn", true}}}};
+  p.hotspotsOn = room::On::Press;
+  p.backOn = room::On::Press;
+  p.closeOn = room::On::Press;
+  p.selectionMark = room::SelectionMark::withAlpha(0.4);
+  p.afterUse = room::AfterUse::ClearedWhenApplied;
+  p.panelKeepsSelection = true;
+  p.handlers = {"addinv", "hitfunction", "addobj", "backfun", "movenext_inv", "moveprev_inv", "zoomin", "zoomout"};
+  auto& b = p.bar;
+  b.bar = "inventory";
+  b.slotStem = "block";
+  b.itemStem = "obj";
+  b.slotCount = slots;
+  b.itemCount = items;
+  b.pageSize = 5;
+  b.pageCount = 4;
+  b.parking = rt::Point{0.45, -428.6};
+  b.nextArrow = "next_inv";
+  b.prevArrow = "prev_inv";
+  b.nextCover = "next_hit";
+  b.prevCover = "prev_hit";
+  b.disabledAlpha = 0.5;
+  b.disabledAlphaForward = 0.58;
+  b.forwardAlphaFromPage = 2;
+  return p;
+}
+
 struct Game {
   rt::Runtime runtime;
   std::shared_ptr<FakeHost> host = std::make_shared<FakeHost>();

@@ -35,11 +35,8 @@ class TestRoom : public room::RoomLevel {
 
  private:
   static room::RoomParams params(int slots, room::PickupOrder order) {
-    room::RoomParams p;
+    room::RoomParams p = roomtest::testParams(kItems, slots, "end");
     p.pickupOrder = order;
-    p.bar.slotCount = slots;
-    p.bar.itemCount = kItems;
-    p.endLabel = "end";
     return p;
   }
 };
@@ -341,7 +338,7 @@ TEST(Flags, SuffixNumbersNeedTheStemAndDigitsOnly) {
   EXPECT_EQ(room::suffixNumber("hit", "hit"), std::nullopt);
   EXPECT_EQ(room::suffixNumber("kit2", "hit"), std::nullopt);
   EXPECT_EQ(room::suffixNumber("hit2b", "hit"), std::nullopt);
-  room::HotspotTable t{"hit", {"", "page1", "page2"}};
+  room::HotspotTable t{"hit", "hitfun", {"", "page1", "page2"}};
   EXPECT_EQ(t.lookup("hit2"), "page2");
   EXPECT_EQ(t.lookup("hit0"), std::nullopt);
   EXPECT_EQ(t.lookup("hit3"), std::nullopt);

@@ -4,10 +4,12 @@
 
 #include <functional>
 
-#include "fake_host.h"
 #include "room/scene_clip.h"
+#include "tiny_room.h"
 
 namespace {
+
+using roomtest::TinyRoom;
 
 // Every built-in level registered under "levelN" is made, resolved and started.
 TEST(Tables, EveryRegisteredLevelResolvesAgainstItsContent) {
@@ -33,49 +35,6 @@ TEST(Tables, EveryRegisteredLevelResolvesAgainstItsContent) {
   EXPECT_GE(found, 1);
 }
 
-// A room small enough to misspell: a hub with one collectable and a target, a side view, one panel.
-class TinyRoom : public room::RoomLevel {
- public:
-  explicit TinyRoom(std::string endLabel = "end") : RoomLevel(tinyParams(std::move(endLabel))) {
-    addView({"hub", "side", true, {{"object1", "addinv"}, {"door", "hitfunction"}}, {{"n1", room::Restore::Kind::Hide, "object1"}}});
-    addView({"side", "hub", false, {}, {}});
-    ruleItems = {0, 1};
-    rules = {{1, "hub", "door", false, {{room::Effect::Kind::Hide, "door"}}, false}};
-    cleanups = {{"n1", "e1", "door", 0, "hub"}};
-    panelItems = {0, 1};
-    panels = {{"panel1", "a1", {"close1", "n1", nullptr}}};
-  }
-  using RoomLevel::addView;
-  using RoomLevel::cleanups;
-  using RoomLevel::hotspots;
-  using RoomLevel::panels;
-  using RoomLevel::rules;
-  room::FlagFamily& n = flags.family("n", 1);
-  room::FlagFamily& e = flags.family("e", 1);
-  room::FlagFamily& a = flags.family("a", 1);
-  room::FlagFamily& hi = flags.family("hi", 1);
-  room::FlagFamily& h = flags.family("h", 1);
-
-  static room::RoomParams tinyParams(std::string endLabel) {
-    room::RoomParams p;
-    p.endLabel = std::move(endLabel);
-    p.bar.slotCount = 1;
-    p.bar.itemCount = 1;
-    return p;
-  }
-};
-
-const char* kTinyContent = R"({"symbols":[
-  {"name":"TBox","shapes":[{"type":"rect","w":40,"h":40}]},
-  {"name":"TDoor","class":"TinyDoor","frames":2,"views":[{"view":2,"children":[{"name":"knob","symbol":"TBox"}]}]},
-  {"name":"TBar","children":[{"name":"block1","symbol":"TBox"},{"name":"obj1","symbol":"TBox"}]},
-  {"name":"TPanel","children":[{"name":"close1","symbol":"TBox"}]},
-  {"name":"TinyRoom","class":"TinyRoom","frames":3,"labels":{"hub":1,"side":2,"end":3},
-   "views":[{"view":"hub","children":[{"name":"object1","symbol":"TBox"},{"name":"door","symbol":"TDoor"}]}],
-   "children":[{"name":"inventory","symbol":"TBar"},{"name":"prev_inv","symbol":"TBox"},{"name":"prev_hit","symbol":"TBox"},
-               {"name":"next_inv","symbol":"TBox"},{"name":"next_hit","symbol":"TBox"},{"name":"back_btn","symbol":"TBox"},
-               {"name":"panel_stop_mc","symbol":"TBox"},{"name":"stop_action_mc","symbol":"TBox"},{"name":"panel1","symbol":"TPanel"}]}]})";
-
 TEST(Tables, EveryMisspeltNameIsReportedWithItsTable) {
   using Change = std::function<void(TinyRoom&)>;
   struct Case { const char* what; Change change; std::vector<std::string> mentions; const char* end = "end"; } cases[] = {
@@ -85,14 +44,14 @@ TEST(Tables, EveryMisspeltNameIsReportedWithItsTable) {
       {"a handler and a child, both",
        [](TinyRoom& r) { r.addView({"end", "", false, {{"door", "addinvv"}, {"objetc1", "addinv"}}, {}}); },
        {"views 'end': no handler 'addinvv'", "views 'end': no child 'door' on frame 3", "no child 'objetc1' on frame 3"}},
-      {"a restore's flag", [](TinyRoom& r) { r.addView({"side", "", false, {}, {{"!n7", room::Restore::Kind::Show, "back_btn"}}}); },
-       {"no flag 'n7'"}},
-      {"a hotspot table's view", [](TinyRoom& r) { r.hotspots("hit", {"", "side", "attic"}); }, {"hotspots 'hit': no view 'attic'"}},
+      {"a restore's flag", [](TinyRoom& r) { r.addView({"end", "", false, {}, {{"!q7", room::Restore::Kind::Show, "back_btn"}}}); },
+       {"views 'end': no flag 'q7'"}},
+      {"a hotspot table's view", [](TinyRoom& r) { r.hotspots("hit", "hitfun", {"", "side", "attic"}); }, {"hotspots 'hit': no view 'attic'"}},
       {"a rule's target and effect", [](TinyRoom& r) { r.rules[0].target = "dor"; r.rules[0].effects[0].path = "door/knb"; },
        {"rules[0]: no object named 'dor'", "rules[0]: no child 'door/knb' on frame 1"}},
       {"a rule's number", [](TinyRoom& r) { r.rules[0].m = 2; }, {"rules[0]: rule 2 has no entry in ruleItems", "no flag 'hi2'"}},
       {"a clean-up's prop and item", [](TinyRoom& r) { r.cleanups[0].hide = "dooor"; r.cleanups[0].remove = 4; },
-       {"cleanups[0]: no child 'dooor' on frame 1", "cleanups[0]: no item 4 (items 1..1)"}},
+       {"cleanups[0]: no child 'dooor' on frame 1", "cleanups[0]: no item 4 (items 1..2)"}},
       {"a panel and its close button", [](TinyRoom& r) { r.panels[0].close.button = "close2"; r.panels.push_back({"panle2", "", {}}); },
        {"no close button 'close2' in 'panel1'", "panels[1]: no child 'panle2'", "panelItems: 1 items for 2 panels"}},
       {"the end label", [](TinyRoom&) {}, {"params: no view 'ending'"}, "ending"},
@@ -100,9 +59,9 @@ TEST(Tables, EveryMisspeltNameIsReportedWithItsTable) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     roomtest::Game g;
-    g.runtime.library.loadText(kTinyContent, "tiny.json");
+    g.runtime.library.loadText(roomtest::kTinyContent, "tiny.json");
     g.runtime.classes.add("TinyRoom", [change = c.change, end = c.end] {
-      auto r = std::make_shared<TinyRoom>(end);
+      auto r = std::make_shared<TinyRoom>(roomtest::tinyParams(end));
       change(*r);
       return r;
     });
@@ -124,8 +83,8 @@ TEST(Tables, EveryMisspeltNameIsReportedWithItsTable) {
 
 TEST(Tables, ASceneClipsRowIsCheckedAgainstItsSymbolAndTheLevel) {
   roomtest::Game g;
-  g.runtime.library.loadText(kTinyContent, "tiny.json");
-  g.runtime.classes.add<TinyRoom>("TinyRoom");
+  g.runtime.library.loadText(roomtest::kTinyContent, "tiny.json");
+  g.runtime.classes.add("TinyRoom", [] { return std::make_shared<TinyRoom>(roomtest::tinyParams("end")); });
   using namespace room::act;
   room::registerClipRows(g.runtime.classes, {{"TinyDoor",
                                               {{1, {stop(), offer("knob")}},

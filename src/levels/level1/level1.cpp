@@ -24,7 +24,49 @@ namespace {
 room::RoomParams level1Params() {
   room::RoomParams p;
   p.levelNumber = 1;
-  p.bar.itemCount = 8;
+  p.backButton = "back_btn";
+  p.blocker = "stop_action_mc";
+  p.panelBlocker = "panel_stop_mc";
+  p.panelFlag = "pc";
+  p.pickupStem = "object";
+  p.pickedFamily = "n";
+  p.ruleMatchFamily = "hi";
+  p.ruleDoneFamily = "h";
+  p.pickupOrder = room::PickupOrder::CompactThenStore;
+  p.cleanupChain = false;
+  p.storeHidesBlocker = true;
+  p.openPos = rt::Point{568.8, 341.65};
+  p.closedPos = rt::Point{624.4, 1073.1};
+  p.panelSlideSeconds = 0;
+  p.hover = std::optional<room::HoverZoom>{room::HoverZoom{1.2, 0.25, 0.85}};
+  p.endLabel = "endpage";
+  p.endOrder = room::EndOrder::SaveThenScore;
+  p.hideOptionsAtEnd = true;
+  p.handoverMs = 500;
+  p.viewMarker = std::vector<room::MarkerRow>{{"", {{"back_btn", true}}}};
+  p.hotspotsOn = room::On::Press;
+  p.backOn = room::On::Press;
+  p.closeOn = room::On::Press;
+  p.selectionMark = room::SelectionMark::withAlpha(0.4);
+  p.afterUse = room::AfterUse::ClearedWhenApplied;
+  p.panelKeepsSelection = true;
+  p.handlers = {"addinv", "hitfunction", "addobj", "backfun", "movenext_inv", "moveprev_inv", "zoomin", "zoomout"};
+  auto& b = p.bar;
+  b.bar = "inventory";
+  b.slotStem = "block";
+  b.itemStem = "obj";
+  b.slotCount = 15;
+  b.itemCount = 8;
+  b.pageSize = 5;
+  b.pageCount = 4;
+  b.parking = rt::Point{0.45, -428.6};
+  b.nextArrow = "next_inv";
+  b.prevArrow = "prev_inv";
+  b.nextCover = "next_hit";
+  b.prevCover = "prev_hit";
+  b.disabledAlpha = 0.5;
+  b.disabledAlphaForward = 0.58;
+  b.forwardAlphaFromPage = 2;
   return p;
 }
 
@@ -39,8 +81,6 @@ level1::level1() : RoomLevel(level1Params()) {
   ruleItems = {0, 5, 4, 7, 8};
   panelItems = {0, 1, 2, 3, 6};
 
-  handle("hitfun1", [this](rt::Event& ev) { hitfun1(ev); });
-  handle("hitfun2", [this](rt::Event& ev) { hitfun2(ev); });
   handle("pillowFun", [this](rt::Event&) { pillowFun(); });
   handle("drawfun", [this](rt::Event&) { drawfun(); });
   handle("boxfun", [this](rt::Event&) { boxfun(); });

@@ -16,8 +16,8 @@ class level1 : public room::RoomLevel {
   void initfunc() { setup(); }
   bool& begin = onceGuard;
   room::BackStack& backarray = backStack;
-  room::HotspotTable& zoom = hotspots("hit", {"", "page1", "page2", "page5"});
-  room::HotspotTable& zoom1 = hotspots("kit", {"", "page3", "page4", "page6"});
+  room::HotspotTable& zoom = hotspots("hit", "hitfun1", {"", "page1", "page2", "page5"});
+  room::HotspotTable& zoom1 = hotspots("kit", "hitfun2", {"", "page3", "page4", "page6"});
   // Item tables: entry k is the item of panel k (arr1) and of rule m (arr2).
   std::vector<int>& arr1 = panelItems;
   std::vector<int>& arr2 = ruleItems;
