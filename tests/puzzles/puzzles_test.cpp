@@ -25,10 +25,7 @@ class PzRoom : public room::RoomLevel {
 
  private:
   static room::RoomParams params() {
-    room::RoomParams p;
-    p.endLabel = "end";
-    p.bar.itemCount = 9;
-    return p;
+    return roomtest::testParams(9, 15, "end");
   }
 };
 

@@ -101,10 +101,7 @@ class UseRoom : public room::RoomLevel {
 
  private:
   static room::RoomParams params() {
-    room::RoomParams p;
-    p.bar.slotCount = 10;
-    p.bar.itemCount = 6;
-    p.endLabel = "end";
+    room::RoomParams p = roomtest::testParams(6, 10, "end");
     p.handoverMs = 1e9;
     return p;
   }
