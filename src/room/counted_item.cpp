@@ -9,7 +9,8 @@ CountedItems::CountedItems(RoomLevel& level, std::vector<CountedRow> rows)
   level_.resolveAlso([this] { return misses(); });
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     level_.handle(rows_[i].pickup, [this, i](rt::Event& e) { pickup(i, e); });
-    level_.handle(rows_[i].use, [this, i](rt::Event& e) { use(i, e); });
+    if (!rows_[i].use.empty()) level_.handle(rows_[i].use, [this, i](rt::Event& e) { use(i, e); });
+    if (!rows_[i].spend.empty()) level_.handle(rows_[i].spend, [this, i](rt::Event&) { spend(i); });
   }
 }
 
@@ -42,7 +43,7 @@ std::vector<std::string> CountedItems::misses() const {
     if (!r.readyFlag.empty()) flags.push_back(r.readyFlag);
     for (const auto& f : flags)
       if (!level_.flags.get(f)) out.push_back(where + "no flag " + (f.empty() ? "(empty)" : f));
-    if (r.targets.empty()) out.push_back(where + "no targets");
+    if (r.targets.empty() && r.spend.empty()) out.push_back(where + "no targets");
   }
   return out;
 }
@@ -59,8 +60,8 @@ void CountedItems::pickup(std::size_t i, rt::Event& e) {
   auto* piece = e.currentTarget;
   if (!piece) return;
   auto k = suffixNumber(piece->name, r.pieceStem);
-  if (!k || *k < 1 || static_cast<std::size_t>(*k) > r.pieceFlags.size()) return;
-  const std::string& flag = r.pieceFlags[static_cast<std::size_t>(*k - 1)];
+  if (!k || *k < r.firstPiece || static_cast<std::size_t>(*k - r.firstPiece) >= r.pieceFlags.size()) return;
+  const std::string& flag = r.pieceFlags[static_cast<std::size_t>(*k - r.firstPiece)];
   if (level_.isSet(flag)) return;  // a piece counts once
   piece->visible = false;
   auto& c = counts_[i];
@@ -92,6 +93,22 @@ bool CountedItems::use(std::size_t i, rt::Event& e) {
     return true;
   }
   return false;
+}
+
+bool CountedItems::spend(std::size_t i) {
+  const auto& r = rows_[i];
+  auto& c = counts_[i];
+  if (!ready(r.item) || c.shown <= 0) return false;
+  auto keep = level_.self();
+  c.shown -= 1;
+  showCount(i);
+  if (c.shown > 0) return true;
+  if (!r.removedOnce.empty()) level_.flags.set(r.removedOnce, true);
+  if (r.interstitialOnRemoval)
+    if (auto* h = level_.host()) h->interAdFun();
+  level_.removeItem(r.item);
+  level_.compact();
+  return true;
 }
 
 void CountedItems::removalCheck(std::size_t i) {

@@ -30,7 +30,7 @@ struct CountedRow {
   int item = 0;
   std::string pickup, use;              // level method names
   std::string pieceStem;                // piece k is named stem + k
-  std::vector<std::string> pieceFlags;  // entry k-1: set when piece k is taken; their number is the total
+  std::vector<std::string> pieceFlags;  // entry k-firstPiece: set when piece k is taken; their number is the total
   std::string text;                     // text child of the item clip showing the count
   std::vector<CountedTarget> targets;   // tried in this order, at most one a press
   std::string removedOnce{};            // one-shot flag of the removal; empty: none
@@ -39,6 +39,11 @@ struct CountedRow {
   // count first reaches the total (a level that keeps a single count).
   std::string readyFlag{};
   bool compactAfterPiece = false;
+  int firstPiece = 1;                   // the number of the first piece (batery5, batery6: 5)
+  // A level method that spends one piece of the held item on a use rule's target, once the item
+  // is ready; the last piece spent takes the item out of the bar. Empty: none. With a spend, the
+  // use handler and the targets may be left empty: the level's rules name the targets.
+  std::string spend{};
 };
 
 // The counts of one counted item: shown grows with each piece and shrinks with each use;
@@ -63,6 +68,9 @@ class CountedItems {
   void pickup(std::size_t row, rt::Event& e);
   // True when a target of the row acted.
   bool use(std::size_t row, rt::Event& e);
+  // Spends one piece: lowers the shown count and, at 0, takes the item out. False (nothing
+  // changes) while the item is not ready or holds no piece.
+  bool spend(std::size_t row);
 
  private:
   void showCount(std::size_t row);

@@ -158,6 +158,13 @@ void RoomLevel::enterView(const ViewDef& v) {
       case Restore::Kind::Frame:
         if (auto* clip = c->as<rt::Clip>()) clip->gotoAndStop(r.frame);
         break;
+      case Restore::Kind::Play:
+        if (auto* clip = c->as<rt::Clip>()) clip->gotoAndPlay(r.frame);
+        break;
+      case Restore::Kind::Inert:
+        c->mouseEnabled = false;
+        if (auto* box = c->as<rt::Container>()) box->mouseChildren = false;
+        break;
     }
   }
 }
@@ -264,6 +271,7 @@ void RoomLevel::pickup(rt::Event& e) {
     if (!row.hide.empty())
       if (auto* prop = find(row.hide)) prop->visible = false;
     if (row.remove) removeItem(row.remove);
+    for (const auto& fx : row.effects) applyEffect(fx);
     if (params_.cleanupChain) break;
   }
   if (params_.pickupOrder == PickupOrder::CompactThenStore) {
@@ -342,6 +350,10 @@ void RoomLevel::select(rt::Event& e) {
 }
 
 void RoomLevel::applyEffect(const Effect& fx) {
+  if (fx.kind == Effect::Kind::Call) {
+    call(fx.path);
+    return;
+  }
   auto* o = find(fx.path);
   if (!o) return;
   switch (fx.kind) {
@@ -352,6 +364,10 @@ void RoomLevel::applyEffect(const Effect& fx) {
     case Effect::Kind::Play:
       if (auto* c = o->as<rt::Clip>()) c->gotoAndPlay(fx.frame);
       break;
+    case Effect::Kind::Next:
+      if (auto* c = o->as<rt::Clip>()) c->gotoAndStop(c->currentFrame() + 1);
+      break;
+    case Effect::Kind::Call: break;
   }
 }
 
@@ -369,8 +385,10 @@ void RoomLevel::use(rt::Event& e) {
     auto keep = self();
     if (!r.once.empty()) flags.set(r.once, true);
     flags.set(params_.ruleDoneFamily + std::to_string(r.m), true);
-    if (r.m >= 1 && static_cast<std::size_t>(r.m) < ruleItems.size()) removeItem(ruleItems[static_cast<std::size_t>(r.m)]);
+    if (!r.keepItem && r.m >= 1 && static_cast<std::size_t>(r.m) < ruleItems.size())
+      removeItem(ruleItems[static_cast<std::size_t>(r.m)]);
     for (const auto& fx : r.effects) applyEffect(fx);
+    if (r.blocks) setBlockerVisible(true);
     if (r.interstitial)
       if (auto* h = host()) h->interAdFun();
     compact();
@@ -435,8 +453,13 @@ void RoomLevel::closePanel(rt::Event& e) {
     if (!panel) return;
     if (auto* h = host()) h->setOphideVisible(false);
     panelOpen = false;
-    auto* item = bar.itemClip(panelItems[i + 1]);
-    if (item && !isSet(p.close.consumedFlag)) {
+    const int n = panelItems[i + 1];
+    auto* item = bar.itemClip(n);
+    bool removeNow = !p.close.removeWhen.empty() && !isSet(p.close.removeOnce);
+    for (const auto& f : p.close.removeWhen) removeNow = removeNow && isSet(f);
+    // An item is shown again only while it is in the bar: one that its panel's content or a
+    // callback used up stays hidden.
+    if (item && bar.holds(n) && !isSet(p.close.consumedFlag) && !removeNow) {
       item->visible = true;
       item->scaleX = item->scaleY = 1;
       item->alpha = 1;
@@ -445,6 +468,11 @@ void RoomLevel::closePanel(rt::Event& e) {
       if (auto* c = panel->as<rt::Container>())
         if (auto frame = p.close.pictureSync(*c))
           if (auto* pic = item->as<rt::Clip>()) pic->gotoAndStop(*frame);
+    if (removeNow) {
+      if (!p.close.removeOnce.empty()) flags.set(p.close.removeOnce, true);
+      removeItem(n);
+      compact();
+    }
     moveTo(*panel, params_.closedPos, params_.panelSlideSeconds);
     setControl(params_.panelBlocker, false);
     if (!*params_.panelKeepsSelection) clearSelection();

@@ -65,7 +65,9 @@ struct Wire {
 
 // A restore on view entry, when the condition flag holds (a leading '!' negates it).
 struct Restore {
-  enum class Kind { Hide, Show, Frame };
+  // Frame: sent there and stopped; Play: played on from there; Inert: takes no pointer input,
+  // itself and its children.
+  enum class Kind { Hide, Show, Frame, Play, Inert };
   std::string when{};
   Kind kind = Kind::Hide;
   std::string child{};
@@ -81,6 +83,15 @@ struct ViewDef {
   std::vector<Restore> restores{};
 };
 
+// A change to the scene made by a use rule.
+struct Effect {
+  // Next: the clip goes to its next frame and stops; Call: the level's handler named `path`.
+  enum class Kind { Stop, Play, Hide, Next, Call };
+  Kind kind = Kind::Stop;
+  std::string path{};         // a path of names from the level
+  int frame = 1;
+};
+
 // One row of the pick-up handler's clean-up table.
 struct Cleanup {
   std::string when{};         // picked-up flag that triggers it
@@ -88,14 +99,7 @@ struct Cleanup {
   std::string hide{};         // scene clean-up: the prop to hide (in the view shown)
   int remove = 0;           // consumption: the item taken out of the bar
   std::string view{};         // the view it applies in; empty: any
-};
-
-// A change to the scene made by a use rule.
-struct Effect {
-  enum class Kind { Stop, Play, Hide };
-  Kind kind = Kind::Stop;
-  std::string path{};         // a path of names from the level
-  int frame = 1;
+  std::vector<Effect> effects{};  // further changes to the scene
 };
 
 struct UseRule {
@@ -107,6 +111,8 @@ struct UseRule {
   bool interstitial = false;
   std::string guard{};        // a flag that must hold ("!f": must not); empty: none
   std::string once{};         // a one-shot flag: set when applied, and the rule is skipped once set
+  bool blocks = false;        // shows the level's input blocker (the clip it starts hides it)
+  bool keepItem = false;      // the item stays in the bar (a counted item spends a piece instead)
 };
 
 // A panel's close button with its close rule.
@@ -115,6 +121,9 @@ struct PanelCloseButton {
   std::string consumedFlag{}; // the item is not shown again once this holds
   // The item picture's frame from the panel's content on closing; nullopt: keep it.
   std::function<std::optional<int>(rt::Container& panel)> pictureSync{};
+  // Once all of these hold, closing takes the item out of the bar, once only under removeOnce.
+  std::vector<std::string> removeWhen{};
+  std::string removeOnce{};
 };
 
 // The close-up panel of one item (panel k shows item panelItems[k]).

@@ -118,6 +118,10 @@ std::vector<std::string> RoomLevel::unresolvedNames() const {
     std::set<const SymbolDef*> seen;
     if (!namedWithin(content, objectName, seen)) miss(table, "no object named " + q(objectName));
   };
+  auto effect = [&](const std::string& table, const Effect& fx, int frame) {
+    if (fx.kind == Effect::Kind::Call) handler(table, fx.path);
+    else child(table, fx.path, frame);
+  };
   auto item = [&](const std::string& table, int n) {
     if (n < 1 || n > params_.bar.itemCount)
       miss(table, "no item " + std::to_string(n) + " (items 1.." + std::to_string(params_.bar.itemCount) + ")");
@@ -169,6 +173,7 @@ std::vector<std::string> RoomLevel::unresolvedNames() const {
     flag(t, c.once);
     int f = anyView(t, c.view);
     if (!c.hide.empty()) child(t, c.hide, f);
+    for (const auto& fx : c.effects) effect(t, fx, f);
     if (c.remove) item(t, c.remove);
   }
 
@@ -183,7 +188,7 @@ std::vector<std::string> RoomLevel::unresolvedNames() const {
     flag(t, params_.ruleDoneFamily + std::to_string(r.m));
     int f = anyView(t, r.view);
     named(t, r.target);
-    for (const auto& fx : r.effects) child(t, fx.path, f);
+    for (const auto& fx : r.effects) effect(t, fx, f);
     flag(t, r.guard);
     flag(t, r.once);
   }
@@ -201,6 +206,8 @@ std::vector<std::string> RoomLevel::unresolvedNames() const {
     }
     flag(t, p.sideFlag);
     flag(t, p.close.consumedFlag);
+    for (const auto& f : p.close.removeWhen) flag(t, f);
+    flag(t, p.close.removeOnce);
   }
 
   // The rows of the scene clips the level holds.
