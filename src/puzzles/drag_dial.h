@@ -11,10 +11,10 @@
 namespace puzzles {
 
 struct DialRow {
-  std::string className;
+  std::string className{};
   std::string dial = "big";   // a direct child of the puzzle, turned about its own position
   std::string grip = "r1hit"; // a child of the dial; its bounds are what the targets test
-  std::vector<std::string> targets;  // step k is made over target k
+  std::vector<std::string> targets{};  // step k is made over target k
   double offset = 85;         // added to the pointer's angle
   double rest = 0;            // the rotation the dial returns to after a release
   int recountStep = 0;        // the one step that may be counted again (0: none)
@@ -24,18 +24,18 @@ struct DialRow {
   Miss miss = Miss::ResetAll;
   // Progress: lamp k shown, marker k glowing, the ring glowing while a step is counted, the
   // dial's own glow after step k (each replacing the one before).
-  std::vector<std::string> lamps, markers;
-  std::string ring;
+  std::vector<std::string> lamps{}, markers{};
+  std::string ring{};
   rt::GlowFilter glow{0xFF3333, 1, 4, 4, 4, 4};
-  std::vector<rt::GlowFilter> dialGlows;
-  std::string precondition;           // a flag of the room; empty: none
+  std::vector<rt::GlowFilter> dialGlows{};
+  std::string precondition{};           // a flag of the room; empty: none
   bool preconditionEveryStep = false; // tested at every release; else at the final check
   double finalDelayMs = 100;
-  Steps handover;
+  Steps handover{};
   // Path rules: the grip must start at or cross `pathStart` before step 1, must not cross the
   // third target before steps 1 and 2, nor the second before step 3; `resetButton` forgets the
   // crossings. Empty: no path rules.
-  std::string pathStart, resetButton;
+  std::string pathStart{}, resetButton{};
 };
 
 class DragDial : public rt::Clip {

@@ -11,24 +11,24 @@
 namespace puzzles {
 
 struct MazeToken {
-  std::string token, probe, goal;  // the probe is a child of the token
-  std::vector<std::string> walls;  // tested against the probe
-  std::string grip;                // the part that takes the press; empty: the token
+  std::string token{}, probe{}, goal{};  // the probe is a child of the token
+  std::vector<std::string> walls{};  // tested against the probe
+  std::string grip{};                // the part that takes the press; empty: the token
   // Path zones, tested against the whole token: the spoiling zone spoils the token's path,
   // the clearing zone cleans it; a spoiled path is refused at the goal.
-  std::string spoilZone, clearZone;
+  std::string spoilZone{}, clearZone{};
   bool zoneEndsMove = false;       // a zone met on a move skips that move's goal test
   double wallDelayMs = 0;          // 0: walls tested at once; else this long after each move
-  std::string marker;              // shown when the token is in (with In::HideShowMarker)
+  std::string marker{};              // shown when the token is in (with In::HideShowMarker)
 };
 
 struct MazeRow {
-  std::string className;
-  std::vector<MazeToken> tokens;
-  std::string precondition;   // read at creation; the puzzle takes no input unless it holds
+  std::string className{};
+  std::vector<MazeToken> tokens{};
+  std::string precondition{};   // read at creation; the puzzle takes no input unless it holds
   bool strictOrder = false;   // token k starts only once token k-1 is in
   bool goalByProbe = false;   // the goal tests the probe; else the whole token
-  std::string wallsWhile;     // walls are tested only while this holds; empty: always
+  std::string wallsWhile{};     // walls are tested only while this holds; empty: always
   bool followOnPress = false; // follows from the press; else from the first move over it
   bool wallEndsDrag = true;   // else a touched token waits at home to be passed over again
   enum class Release { Home, Stay };
@@ -37,8 +37,8 @@ struct MazeRow {
   In in = In::Frame2;
   double solveDelayMs = 0;    // the solve check after a token gets in
   double refusedClearMs = 200;
-  std::string solveGuard;     // the hand-over runs only while this holds
-  Steps handover;
+  std::string solveGuard{};     // the hand-over runs only while this holds
+  Steps handover{};
 };
 
 class DragMaze : public rt::Clip {

@@ -13,19 +13,19 @@
 namespace puzzles {
 
 struct WirePlug {
-  std::string plug, canvas;          // the canvas is a clip the line is drawn on
+  std::string plug{}, canvas{};          // the canvas is a clip the line is drawn on
   std::uint32_t colour = 0xFFCC00;
-  std::vector<std::string> checkpoints;  // passed in this order
-  std::string target, mark;          // with Goal::TargetOnRelease: the target, the mark shown
-  std::vector<std::string> forbidden;
+  std::vector<std::string> checkpoints{};  // passed in this order
+  std::string target{}, mark{};          // with Goal::TargetOnRelease: the target, the mark shown
+  std::vector<std::string> forbidden{};
 };
 
 struct WireRow {
-  std::string className;
-  std::vector<WirePlug> plugs;
-  std::string inertIf;        // read at creation: while it holds the puzzle does nothing at all
+  std::string className{};
+  std::vector<WirePlug> plugs{};
+  std::string inertIf{};        // read at creation: while it holds the puzzle does nothing at all
   double startDelayMs = 0;    // the plugs show as pressable this long after creation
-  std::string liveIf;         // read then: the plugs take presses only if it holds
+  std::string liveIf{};         // read then: the plugs take presses only if it holds
   bool startLive = true;      // else the member's own rules make plugs live (setLive)
   // The goal: the last checkpoint reached on a move after the others, or a release while the
   // plug overlaps its target.
@@ -33,7 +33,7 @@ struct WireRow {
   Goal goal = Goal::LastCheckpointOnMove;
   double lineWidth = 10;
   double solveDelayMs = 0;    // the solve check after a plug is connected
-  Steps handover;
+  Steps handover{};
 };
 
 class WireTrace : public rt::Clip {
