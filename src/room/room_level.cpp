@@ -118,17 +118,6 @@ void RoomLevel::wire(rt::DisplayObject& o, const std::string& handler, rt::Event
   }, life());
 }
 
-bool RoomLevel::call(const std::string& handlerName) {
-  auto it = handlers_.find(handlerName);
-  if (it == handlers_.end()) return false;
-  rt::Event e;
-  e.currentTarget = e.target = this;
-  auto keep = self();
-  Handler fn = it->second;
-  fn(e);
-  return true;
-}
-
 void RoomLevel::unwire(rt::DisplayObject& o, const std::string& handler, rt::EventType type) {
   o.removeListener(type, rt::ListenerKey{this, handler});
 }

@@ -243,8 +243,6 @@ class RoomLevel : public rt::Clip {
   using Handler = std::function<void(rt::Event&)>;
   // A named handler; its name is its listener identity, so wiring it twice is one listener.
   void handle(const std::string& handlerName, Handler fn) { handlers_[handlerName] = std::move(fn); }
-  // Runs a named handler, as a clip or puzzle calls a room method by name; false when unknown.
-  bool call(const std::string& handlerName);
   void wire(rt::DisplayObject& o, const std::string& handler, rt::EventType type = rt::EventType::MouseDown);
   void unwire(rt::DisplayObject& o, const std::string& handler, rt::EventType type);
   rt::DisplayObject* find(std::string_view path);
