@@ -1,51 +1,16 @@
 #pragma once
 // What the drag puzzles share: their parts looked up by name once, at creation, with every miss
-// reported; the overlap test; and the solve hand-over written as a row of small steps.
+// reported, weak handles on them, and the overlap test.
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "puzzles/puzzle_clip.h"
 #include "room/room_level.h"
 #include "runtime/runtime.h"
 
 namespace puzzles {
-
-// One step of a hand-over, run on the room that holds the puzzle.
-struct Step {
-  enum class Kind {
-    Ad,        // the shell's interstitial request
-    Set,       // a: a flag of the room set
-    Call,      // a: a release callback of the room, by name
-    View,      // a: the room sent to a view label
-    ClipTo,    // a: a clip of the room (a path of names) sent to frame n and stopped
-    OwnFrame,  // the puzzle itself sent to frame n and stopped
-    Wait,      // the rest of the steps after ms, while the puzzle lives
-  };
-  Kind kind = Kind::Ad;
-  std::string a{};
-  int n = 0;
-  double ms = 0;
-};
-
-namespace step {
-inline Step ad() { return {Step::Kind::Ad}; }
-inline Step set(std::string flag) { return {Step::Kind::Set, std::move(flag)}; }
-inline Step call(std::string callback) { return {Step::Kind::Call, std::move(callback)}; }
-inline Step view(std::string label) { return {Step::Kind::View, std::move(label)}; }
-inline Step clipTo(std::string path, int frame) { return {Step::Kind::ClipTo, std::move(path), frame}; }
-inline Step ownFrame(int frame) { return {Step::Kind::OwnFrame, "", frame}; }
-inline Step wait(double ms) { return {Step::Kind::Wait, "", 0, ms}; }
-}  // namespace step
-
-using Steps = std::vector<Step>;
-
-// Runs the steps from `from` on the room that holds `puzzle`; a wait schedules the rest on a
-// timer bound to the puzzle, so a discarded puzzle hands nothing over.
-void runSteps(rt::Clip& puzzle, std::shared_ptr<const Steps> steps, std::size_t from = 0);
-
-// Whether a flag condition holds on the room ("name", "!name"); empty holds.
-bool holds(rt::DisplayObject& puzzle, const std::string& condition);
 
 // Parts of a puzzle, found by name at creation. Every name that is not there is collected, so
 // one diagnostic line names them all and the puzzle stays inert.

@@ -4,9 +4,7 @@
 
 namespace puzzles {
 
-DragDial::DragDial(std::shared_ptr<const DialRow> row) : row_(std::move(row)) {
-  addFrameScript(1, [this] { created(); });
-}
+DragDial::DragDial(std::shared_ptr<const DialRow> row) : PuzzleClip(row), row_(std::move(row)) {}
 
 int DragDial::countedSteps() const {
   int n = 0;
@@ -16,8 +14,7 @@ int DragDial::countedSteps() const {
 
 bool DragDial::allCounted() const { return !steps_.empty() && countedSteps() == static_cast<int>(steps_.size()); }
 
-void DragDial::created() {
-  stop();
+void DragDial::deal() {
   const DialRow& r = *row_;
   Parts parts(*this);
   dial_ = Ref(parts.get(r.dial));
@@ -79,7 +76,7 @@ void DragDial::released() {
   const DialRow& r = *row_;
   auto* g = grip_.get();
   if (pathStart_ && overlaps(g, pathStart_.get())) passedThird_ = passedSecond_ = false;
-  bool pre = !r.preconditionEveryStep || holds(*this, r.precondition);
+  bool pre = r.stepGate.empty() || flag(r.stepGate);
   int made = 0;
   for (std::size_t i = 0; i < targets_.size() && !made; ++i) {
     int k = static_cast<int>(i) + 1;
@@ -112,10 +109,7 @@ void DragDial::released() {
   // The final phase: no more input, and the check a moment later.
   armed_ = false;
   if (auto* b = reset_.get()) b->off(rt::EventType::MouseDown, this, &DragDial::resetPressed);
-  rt::setTimeout(r.finalDelayMs, [this] {
-    if (!allCounted() || (!row_->preconditionEveryStep && !holds(*this, row_->precondition))) return;
-    runSteps(*this, std::make_shared<const Steps>(row_->handover));
-  }, life());
+  rt::setTimeout(r.checkDelayMs, [this] { check(""); }, life());
 }
 
 void DragDial::count(int k) {
@@ -151,13 +145,6 @@ void DragDial::endTurn() {
   if (auto* st = stage()) {
     st->off(rt::EventType::MouseMove, this, &DragDial::moved);
     st->off(rt::EventType::MouseUp, this, &DragDial::released);
-  }
-}
-
-void registerDials(rt::ClassRegistry& classes, const std::vector<DialRow>& rows) {
-  for (const auto& r : rows) {
-    auto row = std::make_shared<const DialRow>(r);
-    classes.add(r.className, [row] { return std::make_shared<DragDial>(row); });
   }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A dial turned by dragging its grip about the dial's pivot. Releasing the grip over the next
 // target of a fixed order counts a step; when every step is counted the dial takes no more
-// input and a final check hands the solve over to the room. Each member is a row.
+// input and, `checkDelayMs` later, the check: every step counted and the gate flags holding,
+// the hand-over runs. Each member is a row.
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,8 +11,11 @@
 
 namespace puzzles {
 
-struct DialRow {
-  std::string className{};
+struct DialRow : PuzzleRow {
+  DialRow() {
+    startDelayMs = 0;   // the grip is armed when the dial is made
+    checkDelayMs = 100;
+  }
   std::string dial = "big";   // a direct child of the puzzle, turned about its own position
   std::string grip = "r1hit"; // a child of the dial; its bounds are what the targets test
   std::vector<std::string> targets{};  // step k is made over target k
@@ -28,29 +32,32 @@ struct DialRow {
   std::string ring{};
   rt::GlowFilter glow{0xFF3333, 1, 4, 4, 4, 4};
   std::vector<rt::GlowFilter> dialGlows{};
-  std::string precondition{};           // a flag of the room; empty: none
-  bool preconditionEveryStep = false; // tested at every release; else at the final check
-  double finalDelayMs = 100;
-  Steps handover{};
+  std::string stepGate{};     // a flag of the room that every step needs; empty: none
   // Path rules: the grip must start at or cross `pathStart` before step 1, must not cross the
   // third target before steps 1 and 2, nor the second before step 3; `resetButton` forgets the
   // crossings. Empty: no path rules.
   std::string pathStart{}, resetButton{};
 };
 
-class DragDial : public rt::Clip {
+class DragDial : public PuzzleClip {
  public:
   explicit DragDial(std::shared_ptr<const DialRow> row);
-  const DialRow& row() const { return *row_; }
+  const DialRow& dialRow() const { return *row_; }
 
   bool counted(int k) const { return k >= 1 && k <= static_cast<int>(steps_.size()) && steps_[static_cast<std::size_t>(k - 1)]; }
   int countedSteps() const;
   bool turning() const { return turning_; }
   bool armed() const { return armed_; }
-  const std::vector<std::string>& missing() const { return missing_; }
+  // The named parts the content lacks; a dial with any missing takes no input.
+  const std::vector<std::string>& missingParts() const { return missing_; }
+
+ protected:
+  std::vector<PartSet> parts() const override { return {}; }
+  void deal() override;
+  void press(const std::string&, int) override {}
+  bool matched() override { return allCounted(); }
 
  private:
-  void created();
   void gripPressed();
   void moved();
   void released();
@@ -70,7 +77,8 @@ class DragDial : public rt::Clip {
   bool passedStart_ = false, passedThird_ = false, passedSecond_ = false;
 };
 
-// Registers each row's class.
-void registerDials(rt::ClassRegistry& classes, const std::vector<DialRow>& rows);
+inline void registerDials(rt::ClassRegistry& classes, const std::vector<DialRow>& rows) {
+  registerRows<DragDial>(classes, rows);
+}
 
 }  // namespace puzzles

@@ -2,12 +2,9 @@
 
 namespace puzzles {
 
-DragMaze::DragMaze(std::shared_ptr<const MazeRow> row) : row_(std::move(row)) {
-  addFrameScript(1, [this] { created(); });
-}
+DragMaze::DragMaze(std::shared_ptr<const MazeRow> row) : PuzzleClip(row), row_(std::move(row)) {}
 
-void DragMaze::created() {
-  stop();
+void DragMaze::deal() {
   if (!tokens_.empty()) return;  // back on frame 1 later: the same puzzle goes on
   const MazeRow& r = *row_;
   Parts parts(*this);
@@ -31,7 +28,7 @@ void DragMaze::created() {
     if (auto* c = t.token.as<rt::Clip>()) c->gotoAndStop(1);
     if (auto* m = t.marker.get()) m->visible = false;
   }
-  live_ = holds(*this, r.precondition);
+  live_ = r.precondition.empty() || flag(r.precondition);
   if (!live_) return;
   for (auto& t : tokens_) {
     t.grip.get()->buttonMode = true;
@@ -79,7 +76,7 @@ void DragMaze::endDrag() {
 }
 
 bool DragMaze::wallTouched(const Token& t) {
-  if (!row_->wallsWhile.empty() && !holds(*this, row_->wallsWhile)) return false;
+  if (!row_->wallsWhile.empty() && !flag(row_->wallsWhile)) return false;
   for (const auto& w : t.walls)
     if (overlaps(w.get(), t.probe.get())) return true;
   return false;
@@ -158,8 +155,8 @@ void DragMaze::arrive(std::size_t k) {
   }
   t.following = false;
   endDrag();
-  if (row_->solveDelayMs > 0) rt::setTimeout(row_->solveDelayMs, [this] { solveCheck(); }, life());
-  else solveCheck();
+  if (row_->checkDelayMs > 0) rt::setTimeout(row_->checkDelayMs, [this] { check(""); }, life());
+  else check("");
 }
 
 void DragMaze::refuse(std::size_t k) {
@@ -168,18 +165,10 @@ void DragMaze::refuse(std::size_t k) {
   rt::setTimeout(row_->refusedClearMs, [this, k] { tokens_[k].spoiled = false; }, life());
 }
 
-void DragMaze::solveCheck() {
+bool DragMaze::matched() {
   for (const auto& t : tokens_)
-    if (!t.in) return;
-  if (!holds(*this, row_->solveGuard)) return;
-  runSteps(*this, std::make_shared<const Steps>(row_->handover));
-}
-
-void registerMazes(rt::ClassRegistry& classes, const std::vector<MazeRow>& rows) {
-  for (const auto& r : rows) {
-    auto row = std::make_shared<const MazeRow>(r);
-    classes.add(r.className, [row] { return std::make_shared<DragMaze>(row); });
-  }
+    if (!t.in) return false;
+  return !tokens_.empty();
 }
 
 }  // namespace puzzles

@@ -1,7 +1,8 @@
 #pragma once
 // Tokens dragged through a maze, each following the pointer with its centre on it. A token
-// whose probe touches one of its walls goes home; one that reaches its goal is in. When every
-// token is in, the solve is handed over to the room. Each member is a row.
+// whose probe touches one of its walls goes home; one that reaches its goal is in. Each time a
+// token gets in, `checkDelayMs` later, the check: every token in and the gate flags holding, the
+// hand-over runs. Each member is a row.
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,8 +23,8 @@ struct MazeToken {
   std::string marker{};              // shown when the token is in (with In::HideShowMarker)
 };
 
-struct MazeRow {
-  std::string className{};
+struct MazeRow : PuzzleRow {
+  MazeRow() { startDelayMs = 0; }
   std::vector<MazeToken> tokens{};
   std::string precondition{};   // read at creation; the puzzle takes no input unless it holds
   bool strictOrder = false;   // token k starts only once token k-1 is in
@@ -35,22 +36,25 @@ struct MazeRow {
   Release release = Release::Home;
   enum class In { Frame2, HideShowMarker, Stay };
   In in = In::Frame2;
-  double solveDelayMs = 0;    // the solve check after a token gets in
   double refusedClearMs = 200;
-  std::string solveGuard{};     // the hand-over runs only while this holds
-  Steps handover{};
 };
 
-class DragMaze : public rt::Clip {
+class DragMaze : public PuzzleClip {
  public:
   explicit DragMaze(std::shared_ptr<const MazeRow> row);
-  const MazeRow& row() const { return *row_; }
+  const MazeRow& mazeRow() const { return *row_; }
 
-  bool live() const { return live_; }
+  bool takesInput() const { return live_; }
   bool in(int k) const { return tokens_.at(static_cast<std::size_t>(k - 1)).in; }
   bool spoiled(int k) const { return tokens_.at(static_cast<std::size_t>(k - 1)).spoiled; }
   int dragged() const { return active_ + 1; }  // 0: none
-  const std::vector<std::string>& missing() const { return missing_; }
+  const std::vector<std::string>& missingParts() const { return missing_; }
+
+ protected:
+  std::vector<PartSet> parts() const override { return {}; }
+  void deal() override;
+  void press(const std::string&, int) override {}
+  bool matched() override;
 
  private:
   struct Token {
@@ -59,7 +63,6 @@ class DragMaze : public rt::Clip {
     rt::Point home;
     bool in = false, spoiled = false, following = false;
   };
-  void created();
   void pressed(rt::Event& e);
   void moved();
   void released();
@@ -70,7 +73,6 @@ class DragMaze : public rt::Clip {
   void wallTest(std::size_t k);
   void arrive(std::size_t k);
   void refuse(std::size_t k);
-  void solveCheck();
 
   std::shared_ptr<const MazeRow> row_;
   std::vector<Token> tokens_;
@@ -79,6 +81,8 @@ class DragMaze : public rt::Clip {
   int active_ = -1;
 };
 
-void registerMazes(rt::ClassRegistry& classes, const std::vector<MazeRow>& rows);
+inline void registerMazes(rt::ClassRegistry& classes, const std::vector<MazeRow>& rows) {
+  registerRows<DragMaze>(classes, rows);
+}
 
 }  // namespace puzzles

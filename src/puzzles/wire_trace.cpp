@@ -2,12 +2,9 @@
 
 namespace puzzles {
 
-WireTrace::WireTrace(std::shared_ptr<const WireRow> row) : row_(std::move(row)) {
-  addFrameScript(1, [this] { created(); });
-}
+WireTrace::WireTrace(std::shared_ptr<const WireRow> row) : PuzzleClip(row), row_(std::move(row)) {}
 
-void WireTrace::created() {
-  stop();
+void WireTrace::deal() {
   if (!plugs_.empty()) return;
   const WireRow& r = *row_;
   Parts parts(*this);
@@ -27,12 +24,13 @@ void WireTrace::created() {
   if (!parts.report(r.className)) return;
   for (auto& p : plugs_)
     if (auto* m = p.mark.get()) m->visible = false;
-  if (holds(*this, r.inertIf) && !r.inertIf.empty()) return;
-  rt::setTimeout(r.startDelayMs, [this] { started(); }, life());
+  inert_ = !r.inertIf.empty() && flag(r.inertIf);
+  if (inert_) return;
+  rt::setTimeout(r.pressableAfterMs, [this] { started(); }, life());
 }
 
 void WireTrace::started() {
-  bool live = row_->startLive && holds(*this, row_->liveIf);
+  bool live = row_->startLive && (row_->liveIf.empty() || flag(row_->liveIf));
   for (auto& p : plugs_) {
     auto* o = p.plug.get();
     o->buttonMode = true;
@@ -64,7 +62,7 @@ void WireTrace::listenRelease(bool on) {
 }
 
 void WireTrace::pressed(rt::Event& e) {
-  if (done_) return;
+  if (solved()) return;
   for (std::size_t k = 0; k < plugs_.size(); ++k) {
     Plug& p = plugs_[k];
     auto* o = p.plug.get();
@@ -158,23 +156,14 @@ void WireTrace::released() {
 
 void WireTrace::connect(std::size_t k) {
   plugs_[k].connected = true;
-  if (row_->solveDelayMs > 0) rt::setTimeout(row_->solveDelayMs, [this] { solveCheck(); }, life());
-  else solveCheck();
+  if (row_->checkDelayMs > 0) rt::setTimeout(row_->checkDelayMs, [this] { check(""); }, life());
+  else check("");
 }
 
-void WireTrace::solveCheck() {
-  if (done_) return;
+bool WireTrace::matched() {
   for (const auto& p : plugs_)
-    if (!p.connected) return;
-  done_ = true;
-  runSteps(*this, std::make_shared<const Steps>(row_->handover));
-}
-
-void registerWires(rt::ClassRegistry& classes, const std::vector<WireRow>& rows) {
-  for (const auto& r : rows) {
-    auto row = std::make_shared<const WireRow>(r);
-    classes.add(r.className, [row] { return std::make_shared<WireTrace>(row); });
-  }
+    if (!p.connected) return false;
+  return !plugs_.empty();
 }
 
 }  // namespace puzzles

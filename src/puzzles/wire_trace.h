@@ -1,8 +1,9 @@
 #pragma once
 // A plug dragged through a board while a line is drawn behind it, like a wire being laid.
 // Touching a forbidden part erases the line and sends the plug home; the checkpoints passed in
-// order, or a release on the plug's target, connect it; when every plug is connected the solve
-// is handed over to the room. Each member is a row.
+// order, or a release on the plug's target, connect it; `checkDelayMs` after a connection, the
+// check: every plug connected and the gate flags holding, the hand-over runs. Each member is a
+// row.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,11 +21,11 @@ struct WirePlug {
   std::vector<std::string> forbidden{};
 };
 
-struct WireRow {
-  std::string className{};
+struct WireRow : PuzzleRow {
+  WireRow() { startDelayMs = 0; }
   std::vector<WirePlug> plugs{};
   std::string inertIf{};        // read at creation: while it holds the puzzle does nothing at all
-  double startDelayMs = 0;    // the plugs show as pressable this long after creation
+  double pressableAfterMs = 0;  // the plugs show as pressable this long after creation
   std::string liveIf{};         // read then: the plugs take presses only if it holds
   bool startLive = true;      // else the member's own rules make plugs live (setLive)
   // The goal: the last checkpoint reached on a move after the others, or a release while the
@@ -32,14 +33,12 @@ struct WireRow {
   enum class Goal { LastCheckpointOnMove, TargetOnRelease };
   Goal goal = Goal::LastCheckpointOnMove;
   double lineWidth = 10;
-  double solveDelayMs = 0;    // the solve check after a plug is connected
-  Steps handover{};
 };
 
-class WireTrace : public rt::Clip {
+class WireTrace : public PuzzleClip {
  public:
   explicit WireTrace(std::shared_ptr<const WireRow> row);
-  const WireRow& row() const { return *row_; }
+  const WireRow& wireRow() const { return *row_; }
 
   // For members whose own rules decide which plug answers a press.
   void setLive(int plug, bool live);
@@ -49,7 +48,13 @@ class WireTrace : public rt::Clip {
   }
   bool connected(int plug) const { return plugs_.at(static_cast<std::size_t>(plug - 1)).connected; }
   int held() const { return held_ + 1; }  // 0: none
-  const std::vector<std::string>& missing() const { return missing_; }
+  const std::vector<std::string>& missingParts() const { return missing_; }
+
+ protected:
+  std::vector<PartSet> parts() const override { return {}; }
+  void deal() override;
+  void press(const std::string&, int) override {}
+  bool matched() override;
 
  private:
   struct Plug {
@@ -59,7 +64,6 @@ class WireTrace : public rt::Clip {
     rt::Point home;
     bool live = false, connected = false;
   };
-  void created();
   void started();
   void pressed(rt::Event& e);
   void moved();
@@ -69,7 +73,6 @@ class WireTrace : public rt::Clip {
   void connect(std::size_t k);
   void listenMoves(bool on);
   void listenRelease(bool on);
-  void solveCheck();
   rt::Graphics* line(Plug& p);
 
   std::shared_ptr<const WireRow> row_;
@@ -77,9 +80,11 @@ class WireTrace : public rt::Clip {
   std::vector<std::string> missing_;
   int held_ = -1;
   bool moving_ = false;  // moves are handled for the held plug
-  bool done_ = false;
+  bool inert_ = false;
 };
 
-void registerWires(rt::ClassRegistry& classes, const std::vector<WireRow>& rows);
+inline void registerWires(rt::ClassRegistry& classes, const std::vector<WireRow>& rows) {
+  registerRows<WireTrace>(classes, rows);
+}
 
 }  // namespace puzzles

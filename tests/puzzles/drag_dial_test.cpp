@@ -47,26 +47,25 @@ std::vector<DialRow> rows() {
   one.recountStep = 3;
   one.lamps = {"f1", "f2", "f3", "f4"};
   one.ring = "big1";
-  one.precondition = "a11";
-  one.handover = {step::ad(), step::set("pr1"), step::view("z3")};
+  one.gate = {"a11"};
+  one.handover = {step::interstitial(), step::setFlag("pr1"), step::levelView("z3")};
   DialRow four;
   four.className = "TDial4";
   four.targets = {"hit1", "hit2", "hit3", "hit4", "hit5"};
   four.rest = 360;
   four.markers = {"a1", "a2", "a3", "a4", "a5"};
-  four.handover = {step::ad(), step::set("pr4"), step::view("z9")};
+  four.handover = {step::interstitial(), step::setFlag("pr4"), step::levelView("z9")};
   DialRow five;
   five.className = "TDial5";
   five.targets = {"hit1", "hit2", "hit3"};
   five.offset = 94;
   five.miss = DialRow::Miss::KeepAtRest;
   five.markers = {"a1", "a2", "a3"};
-  five.precondition = "a5";
-  five.preconditionEveryStep = true;
-  five.handover = {step::ad(), step::wait(100), step::set("pr2"), step::view("z3")};
+  five.stepGate = "a5";
+  five.handover = {step::interstitial(), step::setFlag("pr2", 100), step::levelView("z3", 100)};
   DialRow path = five;
   path.className = "TDialP";
-  path.precondition = "";
+  path.stepGate = "";
   path.miss = DialRow::Miss::KeepWhereReleased;
   path.pathStart = "hit4";
   return {one, four, five, path};
@@ -196,7 +195,7 @@ TEST(DragDial, FinalCheckHandsOverOnceWithItsFlagAndIsSpentWithout) {
   }
 }
 
-TEST(DragDial, AWaitInTheHandOverDelaysTheRestAndDiesWithThePuzzle) {
+TEST(DragDial, ALaterHandOverStepWritesTheRoomEvenOnceThePuzzleIsGone) {
   for (bool discard : {false, true}) {
     DialWorld w;
     w.room->a[5] = true;
@@ -207,7 +206,8 @@ TEST(DragDial, AWaitInTheHandOverDelaysTheRestAndDiesWithThePuzzle) {
     EXPECT_FALSE(w.room->pr[2]);
     if (discard) d.destroy();
     w.wait(120);
-    EXPECT_EQ(w.room->pr[2], !discard);
+    EXPECT_TRUE(w.room->pr[2]);
+    EXPECT_EQ(w.room->currentLabel(), discard ? "hub" : "z3");
   }
 }
 
@@ -220,7 +220,7 @@ TEST(DragDial, MissingPartsAreNamedAndLeaveTheDialInert) {
                                 R"("class":"TDialBad",)"),
           [bad](rt::ClassRegistry& c) { puzzles::registerDials(c, {bad}); });
   auto& d = w.place<DragDial>("TDialBad");
-  EXPECT_EQ(d.missing(), (std::vector<std::string>{"hit9", "f1", "f2", "f3", "f4", "ring"}));
+  EXPECT_EQ(d.missingParts(), (std::vector<std::string>{"hit9", "f1", "f2", "f3", "f4", "ring"}));
   EXPECT_FALSE(d.armed());
 }
 

@@ -17,6 +17,7 @@ class DragRoom : public room::RoomLevel {
     handle("freefn3", [this](rt::Event&) { ++callbacks; });
     addFrameScript(1, [this] { stop(); });
   }
+  room::FlagFamily& n = flags.family("n", 8);
   room::FlagFamily& a = flags.family("a", 20);
   room::FlagFamily& pr = flags.family("pr", 10);
   int callbacks = 0;
@@ -25,7 +26,7 @@ class DragRoom : public room::RoomLevel {
   static room::RoomParams params() {
     room::RoomParams p;
     p.levelNumber = 4;
-    p.endFrame = 3;
+    p.endLabel = "z9";
     return p;
   }
 };
@@ -58,8 +59,16 @@ struct World {
 
   // `symbols`: the puzzle's library; `classes` registers its rows.
   World(const std::string& symbols, const std::function<void(rt::ClassRegistry&)>& classes) {
-    runtime.library.loadText(R"({"symbols":[{"name":"DragRoom","class":"DragRoom","frames":3,)"
-                             R"("labels":{"hub":1,"z3":2,"z9":3}},)" + symbols + "]}", "drag.json");
+    // The controls every room has, out of the way.
+    std::string controls, slots;
+    for (const char* c : {"back_btn", "stop_action_mc", "panel_stop_mc", "next_inv", "prev_inv", "next_hit", "prev_hit"})
+      controls += at(c, "DragSpot", 1100, 600) + ",";
+    for (int k = 1; k <= 15; ++k) slots += at("block" + std::to_string(k), "DragSpot", 0, 2000 + k * 70) + ",";
+    for (int k = 1; k <= 8; ++k) slots += at("obj" + std::to_string(k), "DragSpot", 0, 4000 + k * 70) + (k < 8 ? "," : "");
+    runtime.library.loadText(R"({"symbols":[)" + sym("DragSpot", box(0, 0, 4, 4)) + "," + sym("DragBar", box(0, 0, 4, 4), slots) +
+                                 R"(,{"name":"DragRoom","class":"DragRoom","frames":3,"labels":{"hub":1,"z3":2,"z9":3},"children":[)" +
+                                 controls + at("inventory", "DragBar", 1100, 2000) + "]}," + symbols + "]}",
+                             "drag.json");
     runtime.classes.add<DragRoom>("DragRoom");
     classes(runtime.classes);
     runtime.stage().addChild(host);

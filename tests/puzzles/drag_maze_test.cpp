@@ -52,7 +52,7 @@ std::vector<MazeRow> rows() {
   strict.tokens = {{"y1", "y11", "hit1", {"r1", "hit5", "hit6"}}, {"y2", "y22", "hit2", {"hit6", "hit7", "hit8"}}};
   strict.precondition = "a12";
   strict.strictOrder = true;
-  strict.handover = {step::ad(), step::set("pr5"), step::view("z9")};
+  strict.handover = {step::interstitial(), step::setFlag("pr5"), step::levelView("z9")};
   MazeRow phone;
   phone.className = "TMaze6";
   std::vector<std::string> walls = {"e5", "e6", "t5"};
@@ -62,9 +62,9 @@ std::vector<MazeRow> rows() {
   phone.goalByProbe = true;
   phone.wallEndsDrag = false;
   phone.in = MazeRow::In::HideShowMarker;
-  phone.solveDelayMs = 200;
-  phone.solveGuard = "!a16";
-  phone.handover = {step::set("a16"), step::ad(), step::view("z3")};
+  phone.checkDelayMs = 200;
+  phone.gate = {"!a16"};
+  phone.handover = {step::setFlag("a16"), step::interstitial(), step::levelView("z3")};
   return {strict, phone};
 }
 
@@ -118,7 +118,7 @@ TEST(DragMaze, PressesWaitForTheTokenBeforeAndForThePrecondition) {
     MazeWorld w;
     w.room->a[12] = gate;
     auto& m = w.make("TMaze");
-    EXPECT_EQ(m.live(), gate);
+    EXPECT_EQ(m.takesInput(), gate);
     w.drag("y2", {{200, 170}});  // y1 is not in: y2 does not start
     EXPECT_NEAR(w.pos("y2").x, 60, 0.5);
     w.room->a[12] = true;  // read at creation only
