@@ -24,9 +24,8 @@ class DragRoom : public room::RoomLevel {
 
  private:
   static room::RoomParams params() {
-    room::RoomParams p;
+    auto p = roomtest::testParams(8, 15, "z9");
     p.levelNumber = 4;
-    p.endLabel = "z9";
     return p;
   }
 };
