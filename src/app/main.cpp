@@ -1,6 +1,10 @@
 // The game: the app shell in an SDL window, with the saved record in the user's data folder.
+//   tollbarrow [--settings FILE.json]
+// The settings file replaces any of the shell's addresses and identifiers (the level server, the
+// digests of downloaded levels, the store, walkthrough and social pages, the ad units).
 #include <cstdio>
 #include <memory>
+#include <string_view>
 
 #include "levels/levels.h"
 #include "runtime/backend/sdl/services.h"
@@ -11,7 +15,28 @@
 #include "shell/launch.h"
 #include "shell/settings.h"
 
-int main() {
+namespace {
+int usage(const char* program) {
+  std::fprintf(stderr, "usage: %s [--settings FILE.json]\n", program);
+  return 2;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  shell::Settings settings = shell::Settings::defaults();
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--settings" && i + 1 < argc) {
+      try {
+        settings = shell::readSettings(argv[++i]);
+      } catch (const rt::ContentError& e) {
+        std::fprintf(stderr, "settings: %s\n", e.what());
+        return 1;
+      }
+    } else {
+      return usage(argv[0]);
+    }
+  }
   rt::Runtime runtime(rt::sdl::makeServices(std::make_unique<rt::FileRecordStore>(rt::sdl::saveFolder()),
                                             std::make_unique<rt::CurlDownloader>(), TB_CONTENT_DIR));
   try {
@@ -22,6 +47,6 @@ int main() {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
   }
-  shell::launch(runtime, shell::Settings::defaults());
+  shell::launch(runtime, settings);
   return rt::sdl::runWindow(runtime);
 }

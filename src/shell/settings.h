@@ -1,8 +1,11 @@
 #pragma once
-// Every address and identifier the shell uses. The defaults are the shell's own constants;
-// tests and the scripted driver inject their own.
+// Every address and identifier the shell uses. The defaults are the shell's own constants; a
+// settings file given to the game replaces any of them, and tests and the scripted driver inject
+// their own.
 #include <array>
+#include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace shell {
 
@@ -33,6 +36,14 @@ struct Settings {
   // The shell's constants.
   static Settings defaults();
 };
+
+// Settings read from a JSON object whose fields are those of Settings, each optional: a field left
+// out keeps its default. The tables are objects keyed by number ("walkthroughPages" 1 to 25,
+// "moreGamesPages" 1 to 17, "moduleDigests" 9 to 25); pages and the level server are http or https
+// addresses, digests 64 hexadecimal digits, the music a relative path under the content folder.
+// Throws rt::ContentError naming the file and the field at the first thing that is wrong.
+Settings settingsFromJson(std::string_view text, const std::string& fileName);
+Settings readSettings(const std::filesystem::path& file);
 
 // The download address of level n's module.
 std::string moduleAddress(const Settings& s, int n);
