@@ -143,7 +143,12 @@ bool RoomLevel::panelBlocked() {
 
 void RoomLevel::enterView(const ViewDef& v) {
   stop();
-  if (v.hub) setup();
+  if (v.hub && v.setupAfterMs) {
+    // After the entry's own wiring and restores have run; once per entry.
+    rt::setTimeout(*v.setupAfterMs, [this] { setup(); }, life());
+  } else if (v.hub) {
+    setup();
+  }
   viewMarker(v.label);
   if (!v.parent.empty()) backStack.push(v.parent);
   for (const auto& w : v.wires)
@@ -338,8 +343,9 @@ void RoomLevel::select(rt::Event& e) {
   else if (dummy) mark(*dummy, false);
   mark(*n, true);
   dummy = *n;
-  for (std::size_t m = 1; m < ruleItems.size(); ++m)
-    flags.set(*params_.ruleMatchFamily + std::to_string(m), *n == ruleItems[m]);
+  if (!params_.ruleMatchFamily->empty())
+    for (std::size_t m = 1; m < ruleItems.size(); ++m)
+      flags.set(*params_.ruleMatchFamily + std::to_string(m), *n == ruleItems[m]);
   for (std::size_t k = 1; k < panelItems.size(); ++k)
     if (*n == panelItems[k] && !panelOpen) {
       openPanel(static_cast<int>(k));
@@ -376,7 +382,12 @@ void RoomLevel::use(rt::Event& e) {
   if (!dummy || !target) return;
   std::string targetName = target->name;
   for (const auto& r : rules) {
-    if (!isSet(params_.ruleMatchFamily + std::to_string(r.m))) continue;
+    if (params_.ruleMatchFamily->empty()) {
+      // No match flags: the rule's item is compared with the held one.
+      if (r.m < 1 || static_cast<std::size_t>(r.m) >= ruleItems.size() || ruleItems[static_cast<std::size_t>(r.m)] != *dummy) continue;
+    } else if (!isSet(params_.ruleMatchFamily + std::to_string(r.m))) {
+      continue;
+    }
     if (!r.view.empty() && currentLabel() != r.view) continue;
     if (targetName != r.target) continue;
     if (r.noPanelGuard && panelBlocked()) continue;

@@ -81,6 +81,8 @@ struct ViewDef {
   bool hub = false;         // runs the set-up first
   std::vector<Wire> wires{};
   std::vector<Restore> restores{};
+  // The hub's set-up runs this long after the entry instead of first (0: once the entry is done).
+  std::optional<double> setupAfterMs{};
 };
 
 // A change to the scene made by a use rule.

@@ -99,6 +99,18 @@ void SceneClip::arrive(int frame) {
           case FrameAction::Kind::Target:
             if (auto* c = part(a.a)) l->wire(*c, l->params().handlers.use);
             break;
+          case FrameAction::Kind::OfferTo:
+            if (auto* c = part(a.a)) {
+              l->wire(*c, a.b);
+              if (l->isSet(a.c)) c->visible = false;
+            }
+            break;
+          case FrameAction::Kind::ViewAfter: {
+            // Bound to the level: the view changes even when this clip's view was left meanwhile.
+            std::string label = a.a;
+            rt::setTimeout(a.ms, [l, label] { l->goView(label); }, l->life());
+            break;
+          }
           case FrameAction::Kind::HideIf:
             if (l->isSet(a.b))
               if (auto* c = part(a.a)) c->visible = false;

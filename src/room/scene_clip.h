@@ -35,6 +35,8 @@ struct FrameAction {
     HolderTo,      // send the parent clip to frame n and stop
     PassThrough,   // no pointer input on this clip or its children (ClickThroughOverlay)
     Call,          // a: a level method called by name (a release callback)
+    ViewAfter,     // ms after the frame is entered the level goes to label a, the clip gone or not
+    OfferTo,       // a: child wired to the level's handler b, hidden at once while flag c holds
   };
   Kind kind = Kind::Stop;
   std::string a{}, b{}, c{};
@@ -63,6 +65,10 @@ inline FrameAction hideIf(std::string child, std::string flag) {
 inline FrameAction holderTo(int frame) { return {FrameAction::Kind::HolderTo, "", "", "", frame}; }
 inline FrameAction passThrough() { return {FrameAction::Kind::PassThrough}; }
 inline FrameAction call(std::string method) { return {FrameAction::Kind::Call, std::move(method)}; }
+inline FrameAction viewAfter(std::string label, double ms) { return {FrameAction::Kind::ViewAfter, std::move(label), "", "", 0, ms}; }
+inline FrameAction offerTo(std::string child, std::string handler, std::string hideFlag) {
+  return {FrameAction::Kind::OfferTo, std::move(child), std::move(handler), std::move(hideFlag)};
+}
 }  // namespace act
 
 // A clip's frames and their actions, in order.

@@ -83,9 +83,15 @@ void RoomLevel::symbolAttached() {
     for (const auto& m : misses) msg += "\n  " + m;
     throw rt::ContentError(msg);
   }
-  for (std::size_t i = 0; i < views_.size(); ++i)
-    addFrameScript(*viewFrame(views_[i].label), [this, i] { enterView(views_[i]); });
   addFrameScript(*viewFrame(params_.endLabel), [this] { endSequence(); });
+  // A view on the end frame runs its entry first, then the end.
+  for (std::size_t i = 0; i < views_.size(); ++i) {
+    bool end = views_[i].label == *params_.endLabel;
+    addFrameScript(*viewFrame(views_[i].label), [this, i, end] {
+      enterView(views_[i]);
+      if (end) endSequence();
+    });
+  }
 }
 
 std::vector<std::string> RoomLevel::unresolvedNames() const {
@@ -184,7 +190,7 @@ std::vector<std::string> RoomLevel::unresolvedNames() const {
     std::string t = "rules[" + std::to_string(i) + "]";
     if (r.m < 1 || static_cast<std::size_t>(r.m) >= ruleItems.size())
       miss(t, "rule " + std::to_string(r.m) + " has no entry in ruleItems");
-    flag(t, params_.ruleMatchFamily + std::to_string(r.m));
+    if (!params_.ruleMatchFamily->empty()) flag(t, params_.ruleMatchFamily + std::to_string(r.m));
     flag(t, params_.ruleDoneFamily + std::to_string(r.m));
     int f = anyView(t, r.view);
     named(t, r.target);
@@ -244,6 +250,12 @@ std::vector<std::string> RoomLevel::unresolvedNames() const {
               if (!placedPath(*sym, a.a, frame)) miss(t, "no child " + q(a.a));
               flag(t, a.b);
               break;
+            case K::OfferTo:
+              if (!placedPath(*sym, a.a, frame)) miss(t, "no child " + q(a.a));
+              handler(t, a.b);
+              flag(t, a.c);
+              break;
+            case K::ViewAfter: frameOfView(t, a.a); break;
             case K::Call: handler(t, a.a); break;
             default: break;
           }
