@@ -191,6 +191,8 @@ std::vector<room::ClipRow> level7ClipRows() {
         {10, {stop(), blocker(false), viewAfter("s1", 300)}}}},
       stops("level7_lightbox_copy", 10),
       stops("level7_lamp", 2),
+      // The needle of the needle lock rests on the face it is sent to.
+      stops("level7_bigneedle", 5),
       // Panel 1: the flower opens behind the blocker and offers the key and the clue card.
       {"level7_flower",
        {{1, {stop(), hotspot("flowerclick1", 2)}},
