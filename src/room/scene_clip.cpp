@@ -26,6 +26,11 @@ void levelWrites(RoomLevel& l, const std::vector<FrameAction>& actions) {
       case FrameAction::Kind::Back: l.setBackVisible(a.n != 0); break;
       case FrameAction::Kind::Blocker: l.setBlockerVisible(a.n != 0); break;
       case FrameAction::Kind::Call: l.call(a.a); break;
+      case FrameAction::Kind::CallShell: callShell(l, a.a); break;
+      case FrameAction::Kind::Control: l.setControl(a.a, a.n != 0); break;
+      case FrameAction::Kind::Options:
+        if (auto* h = l.host()) h->setOptionsVisible(a.n != 0);
+        break;
       default: break;
     }
   }
@@ -36,6 +41,24 @@ const std::vector<FrameAction>* actionsOf(const ClipRow& row, int frame) {
   return it == row.frames.end() ? nullptr : &it->second;
 }
 }  // namespace
+
+bool isShellCall(std::string_view member) {
+  return member == "interAdFun" || member == "incFunc" || member == "scoreFunc" || member == "tweeningFunc";
+}
+
+bool callShell(RoomLevel& level, std::string_view member) {
+  if (!isShellCall(member)) return false;
+  if (member == "tweeningFunc") {
+    level.handover();
+    return true;
+  }
+  auto* h = level.host();
+  if (!h) return true;
+  if (member == "interAdFun") h->interAdFun();
+  else if (member == "incFunc") h->incFunc();
+  else h->scoreFunc(level.params().levelNumber);
+  return true;
+}
 
 void finishStepsWithoutClip(RoomLevel& level, std::shared_ptr<const ClipRow> row, int frame) {
   const auto* actions = actionsOf(*row, frame);
@@ -70,6 +93,21 @@ void SceneClip::arrive(int frame) {
       case FrameAction::Kind::ViewLink:
         if (auto* c = part(a.a)) c->on(rt::EventType::MouseDown, this, &SceneClip::linkPressed);
         break;
+      case FrameAction::Kind::ParentLink:
+        if (auto* c = part(a.a)) c->on(rt::EventType::MouseDown, this, &SceneClip::parentLinkPressed);
+        break;
+      case FrameAction::Kind::SiblingTo:
+        if (auto* holder = dynamic_cast<rt::Container*>(parent()))
+          if (auto* sib = holder->getChildByName(a.a)) {
+            if (a.n == 0) sib->visible = false;
+            else if (auto* clip = sib->as<rt::Clip>()) clip->gotoAndStop(a.n);
+          }
+        break;
+      case FrameAction::Kind::FrameIf:
+        if (l && l->isSet(a.b))
+          if (auto* c = part(a.a))
+            if (auto* clip = c->as<rt::Clip>()) clip->gotoAndStop(a.n);
+        break;
       case FrameAction::Kind::Step: {
         std::weak_ptr<rt::DisplayObject> me = weak();
         auto row = row_;
@@ -89,6 +127,29 @@ void SceneClip::arrive(int frame) {
           case FrameAction::Kind::Back: l->setBackVisible(a.n != 0); break;
           case FrameAction::Kind::Blocker: l->setBlockerVisible(a.n != 0); break;
           case FrameAction::Kind::Call: l->call(a.a); break;
+          case FrameAction::Kind::CallShell: callShell(*l, a.a); break;
+          case FrameAction::Kind::Control: l->setControl(a.a, a.n != 0); break;
+          case FrameAction::Kind::Options:
+            if (auto* h = l->host()) h->setOptionsVisible(a.n != 0);
+            break;
+          case FrameAction::Kind::GoView: l->goView(a.b); break;
+          case FrameAction::Kind::LevelChildTo:
+            if (auto* c = l->find(a.a)) {
+              if (a.n == 0) c->visible = false;
+              else if (auto* clip = c->as<rt::Clip>()) clip->gotoAndStop(a.n);
+            }
+            break;
+          case FrameAction::Kind::OfferView:
+            if (auto* c = l->find(a.a)) {
+              l->wire(*c, l->params().handlers.pickup);
+              auto n = suffixNumber(c->name, l->params().pickupStem);
+              if (n && l->isSet(l->params().pickedFamily + std::to_string(*n))) {
+                c->visible = false;
+                if (!a.b.empty())
+                  if (auto* pic = part(a.b)) pic->visible = false;
+              }
+            }
+            break;
           case FrameAction::Kind::Offer:
             if (auto* c = part(a.a)) {
               l->wire(*c, l->params().handlers.pickup);
@@ -129,6 +190,7 @@ void SceneClip::hotspotPressed(rt::Event& e) {
     if (a.kind == FrameAction::Kind::Hotspot && a.a == e.currentTarget->name) {
       RoomLevel* l = level();
       if (!a.b.empty() && !(l && holds(*l, a.b))) return;
+      if (!a.c.empty() && l) l->flags.set(a.c, true);
       gotoAndStop(a.n);
       return;
     }
@@ -144,6 +206,20 @@ void SceneClip::linkPressed(rt::Event& e) {
     if (a.kind == FrameAction::Kind::ViewLink && a.a == e.currentTarget->name) {
       if (!holds(*l, a.c)) return;
       l->goView(a.b);
+      return;
+    }
+}
+
+void SceneClip::parentLinkPressed(rt::Event& e) {
+  if (!e.currentTarget) return;
+  const auto* actions = actionsOf(*row_, currentFrame());
+  auto* holder = dynamic_cast<rt::Clip*>(parent());
+  if (!actions || !holder) return;
+  RoomLevel* l = level();
+  for (const auto& a : *actions)
+    if (a.kind == FrameAction::Kind::ParentLink && a.a == e.currentTarget->name) {
+      if (!a.c.empty() && !(l && l->isSet(a.c))) return;
+      holder->gotoAndStop(a.b);
       return;
     }
 }

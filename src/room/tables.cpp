@@ -55,12 +55,20 @@ bool namedWithin(const SymbolDef& s, std::string_view name, std::set<const Symbo
   return false;
 }
 
-// The classes of the symbols the level holds, at any depth.
-void classesWithin(const SymbolDef& s, std::map<std::string, const SymbolDef*>& out, std::set<const SymbolDef*>& seen) {
+// The classes of the symbols the level holds, at any depth, and the symbols that hold each.
+struct Held {
+  const SymbolDef* symbol = nullptr;
+  std::set<const SymbolDef*> holders;
+};
+void classesWithin(const SymbolDef& s, std::map<std::string, Held>& out, std::set<const SymbolDef*>& seen) {
   if (!seen.insert(&s).second) return;
   for (const auto& p : s.children)
     if (p.resolved) {
-      if (!p.resolved->className.empty()) out.emplace(p.resolved->className, p.resolved);
+      if (!p.resolved->className.empty()) {
+        auto& held = out[p.resolved->className];
+        held.symbol = p.resolved;
+        held.holders.insert(&s);
+      }
       classesWithin(*p.resolved, out, seen);
     }
 }
@@ -218,36 +226,39 @@ std::vector<std::string> RoomLevel::unresolvedNames() const {
 
   // The rows of the scene clips the level holds.
   if (auto* runtime = rt::Runtime::currentOrNull()) {
-    std::map<std::string, const SymbolDef*> classes;
+    std::map<std::string, Held> classes;
     std::set<const SymbolDef*> seen;
     classesWithin(content, classes, seen);
-    for (const auto& [className, sym] : classes) {
+    for (const auto& [className, held] : classes) {
       auto made = runtime->classes.make(className);
       auto* clip = dynamic_cast<SceneClip*>(made.get());
       if (!clip) continue;
+      const SymbolDef* sym = held.symbol;
       for (const auto& [frame, actions] : clip->row().frames) {
         std::string t = "clip " + q(className) + " frame " + std::to_string(frame);
         if (frame < 1 || frame > sym->frames) miss(t, "no such frame");
+        auto own = [&](const std::string& path) {
+          if (!placedPath(*sym, path, frame)) miss(t, "no child " + q(path));
+        };
         for (const auto& a : actions) {
           using K = FrameAction::Kind;
           switch (a.kind) {
             case K::SetFlag: flag(t, a.a); break;
             case K::Offer:
-            case K::Target:
-              if (!placedPath(*sym, a.a, frame)) miss(t, "no child " + q(a.a));
-              break;
+            case K::Target: own(a.a); break;
             case K::Hotspot:
-              if (!placedPath(*sym, a.a, frame)) miss(t, "no child " + q(a.a));
+              own(a.a);
               if (a.n < 1 || a.n > sym->frames) miss(t, "no frame " + std::to_string(a.n));
               flag(t, a.b);
+              flag(t, a.c);
               break;
             case K::ViewLink:
-              if (!placedPath(*sym, a.a, frame)) miss(t, "no child " + q(a.a));
+              own(a.a);
               frameOfView(t, a.b);
               flag(t, a.c);
               break;
             case K::HideIf:
-              if (!placedPath(*sym, a.a, frame)) miss(t, "no child " + q(a.a));
+              own(a.a);
               flag(t, a.b);
               break;
             case K::OfferTo:
@@ -257,6 +268,34 @@ std::vector<std::string> RoomLevel::unresolvedNames() const {
               break;
             case K::ViewAfter: frameOfView(t, a.a); break;
             case K::Call: handler(t, a.a); break;
+            case K::GoView: frameOfView(t, a.b); break;
+            case K::CallShell:
+              if (!isShellCall(a.a)) miss(t, "no shell member " + q(a.a));
+              break;
+            case K::FrameIf:
+              own(a.a);
+              flag(t, a.b);
+              break;
+            case K::Control: child(t, a.a, 0); break;
+            case K::LevelChildTo: child(t, a.a, 0); break;
+            case K::OfferView:
+              child(t, a.a, 0);
+              if (!a.b.empty()) own(a.b);
+              break;
+            case K::SiblingTo:
+              for (const SymbolDef* holder : held.holders)
+                if (!placedOn(*holder, a.a, 0)) miss(t, "no sibling " + q(a.a) + " in " + q(holder->name));
+              break;
+            case K::ParentLink:
+              own(a.a);
+              for (const SymbolDef* holder : held.holders)
+                if (!holder->labelFrame(a.b)) miss(t, "no label " + q(a.b) + " in the parent " + q(holder->name));
+              flag(t, a.c);
+              break;
+            case K::HolderTo:
+              for (const SymbolDef* holder : held.holders)
+                if (a.n < 1 || a.n > holder->frames) miss(t, "no frame " + std::to_string(a.n) + " in the parent " + q(holder->name));
+              break;
             default: break;
           }
         }

@@ -34,7 +34,9 @@ class TinyRoom : public room::RoomLevel {
   room::FlagFamily& h = flags.family("h", 1);
 };
 
-inline const char* kTinyContent = R"({"symbols":[
+// The tiny room's library, with further symbols, hub children and persistent children if asked.
+inline std::string tinyContent(const std::string& symbols = "", const std::string& hub = "", const std::string& persistent = "") {
+  return R"({"symbols":[
   {"name":"TBox","shapes":[{"type":"rect","x":-20,"y":-20,"w":40,"h":40,"fill":"#808080"}]},
   {"name":"TDoor","class":"TinyDoor","frames":2,"shapes":[{"type":"rect","w":60,"h":60,"fill":"#604020"}],
    "views":[{"view":2,"children":[{"name":"knob","symbol":"TBox"}]}]},
@@ -42,23 +44,25 @@ inline const char* kTinyContent = R"({"symbols":[
                              {"name":"obj1","symbol":"TBox","x":0,"y":3000},{"name":"obj2","symbol":"TBox","x":0,"y":3100}]},
   {"name":"TPanel","shapes":[{"type":"rect","x":-200,"y":-150,"w":400,"h":300,"fill":"#303030"}],
    "children":[{"name":"close1","symbol":"TBox","x":150,"y":-100}]},
-  {"name":"TinyRoom","class":"TinyRoom","frames":3,"labels":{"hub":1,"side":2,"end":3},
+  )" + symbols + R"({"name":"TinyRoom","class":"TinyRoom","frames":3,"labels":{"hub":1,"side":2,"end":3},
    "views":[{"view":"hub","children":[{"name":"object1","symbol":"TBox","x":100,"y":100},{"name":"door","symbol":"TDoor","x":300,"y":100},
-                                      {"name":"hit1","symbol":"TBox","x":600,"y":100}]},
+                                      {"name":"hit1","symbol":"TBox","x":600,"y":100})" + hub + R"(]},
             {"view":"side","children":[{"name":"object2","symbol":"TBox","x":100,"y":300}]}],
    "children":[{"name":"inventory","symbol":"TBar","x":1080,"y":100},{"name":"prev_inv","symbol":"TBox","x":1080,"y":40},
                {"name":"prev_hit","symbol":"TBox","x":1080,"y":40},{"name":"next_inv","symbol":"TBox","x":1080,"y":400},
                {"name":"next_hit","symbol":"TBox","x":1080,"y":400},{"name":"back_btn","symbol":"TBox","x":60,"y":560},
                {"name":"panel_stop_mc","symbol":"TBox","x":1000,"y":600},{"name":"stop_action_mc","symbol":"TBox","x":1040,"y":600},
-               {"name":"panel1","symbol":"TPanel","x":600,"y":1100}]}]})";
+               {"name":"panel1","symbol":"TPanel","x":600,"y":1100})" + persistent + R"(]}]})";
+}
+inline const std::string kTinyContent = tinyContent();
 
 }  // namespace roomtest
 
 namespace roomtest {
 
 // Loads the tiny room's content and starts it with these parameters.
-inline TinyRoom& startTiny(Game& g, room::RoomParams p) {
-  g.runtime.library.loadText(kTinyContent, "tiny.json");
+inline TinyRoom& startTiny(Game& g, room::RoomParams p, const std::string& content = kTinyContent) {
+  g.runtime.library.loadText(content, "tiny.json");
   room::registerClipRows(g.runtime.classes, {{"TinyDoor", {{1, {room::act::stop()}}, {2, {room::act::stop()}}}}});
   g.runtime.classes.add("TinyRoom", [p] { return std::make_shared<TinyRoom>(p); });
   return dynamic_cast<TinyRoom&>(g.start("TinyRoom"));
