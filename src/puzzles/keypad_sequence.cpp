@@ -13,7 +13,7 @@ KeypadRow keypadRow(const KeypadColumns& c) {
   r.startDelayMs = c.startDelayMs;
   r.handover.push_back(step::interstitial());
   r.handover.push_back(step::setFlag(c.solvedFlag));
-  if (!c.release.empty()) r.handover.push_back(step::call([name = c.release](room::RoomLevel& l) { l.call(name); }));
+  if (!c.release.empty()) r.handover.push_back(step::call(c.release));
   r.handover.push_back(step::levelView(c.view));
   return r;
 }

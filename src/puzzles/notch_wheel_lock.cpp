@@ -16,7 +16,7 @@ NotchWheelRow notchWheelRow(const NotchWheelColumns& c) {
   else r.handover.push_back(step::interstitial(c.delayMs));
   r.handover.push_back(step::setFlag(c.solvedFlag, c.delayMs));
   if (!c.release.empty())
-    r.handover.push_back(step::call([name = c.release](room::RoomLevel& l) { l.call(name); }, c.delayMs));
+    r.handover.push_back(step::call(c.release, c.delayMs));
   r.handover.push_back(step::levelView(c.view, c.delayMs));
   return r;
 }

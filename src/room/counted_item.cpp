@@ -84,8 +84,7 @@ bool CountedItems::use(std::size_t i, rt::Event& e) {
     if (level_.isSet(t.once)) return false;
     auto keep = level_.self();
     level_.flags.set(t.once, true);
-    if (auto* held = level_.bar.itemClip(r.item)) held->alpha = 1;
-    level_.endUse();
+    level_.clearSelection();
     counts_[i].shown -= 1;
     for (const auto& fx : t.effects) level_.applyEffect(fx);
     showCount(i);

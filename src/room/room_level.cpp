@@ -172,6 +172,7 @@ void RoomLevel::enterView(const ViewDef& v) {
         break;
     }
   }
+  if (v.then) v.then();
 }
 
 void RoomLevel::setup() {
@@ -331,7 +332,7 @@ void RoomLevel::clearSelection() {
 
 void RoomLevel::endUse() {
   if (*params_.afterUse == AfterUse::AlwaysCleared) clearSelection();
-  else dummy.reset();
+  else if (*params_.afterUse == AfterUse::ClearedWhenApplied) dummy.reset();
 }
 
 void RoomLevel::select(rt::Event& e) {
@@ -348,6 +349,8 @@ void RoomLevel::select(rt::Event& e) {
       flags.set(*params_.ruleMatchFamily + std::to_string(m), *n == ruleItems[m]);
   for (std::size_t k = 1; k < panelItems.size(); ++k)
     if (*n == panelItems[k] && !panelOpen) {
+      const auto& when = panels[k - 1].opensWhen;
+      if (!when.empty() && !isSet(when)) break;
       openPanel(static_cast<int>(k));
       // The item is let go; its mark stays until the panel is closed.
       if (!*params_.panelKeepsSelection) dummy.reset();

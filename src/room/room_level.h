@@ -83,6 +83,7 @@ struct ViewDef {
   std::vector<Restore> restores{};
   // The hub's set-up runs this long after the entry instead of first (0: once the entry is done).
   std::optional<double> setupAfterMs{};
+  std::function<void()> then{};  // the level's own step after the restores; empty: none
 };
 
 // A change to the scene made by a use rule.
@@ -133,6 +134,7 @@ struct ExaminePanel {
   std::string panel{};        // persistent child of the level
   std::string sideFlag{};     // set on every opening; empty: none
   PanelCloseButton close{};
+  std::string opensWhen{};    // a flag that must hold for selecting the item to open it; empty: none
 };
 
 // An item given by the back control: once `when` holds and `picked` is clear, a back press sets
@@ -174,6 +176,7 @@ struct SelectionMark {
 enum class AfterUse {
   ClearedWhenApplied,  // a rule that applies clears it; a use that fits no rule keeps it
   AlwaysCleared,       // every use attempt clears it and its mark
+  Kept,                // the held item stays held after a use, also one that hid or removed it
 };
 
 // One row of the view marker: the controls a view entry shows (true) or hides (false). A view
@@ -197,7 +200,7 @@ struct RoomParams {
   Stated<rt::Point> openPos, closedPos;
   Stated<double> panelSlideSeconds;  // 0: moved at once
   Stated<std::optional<HoverZoom>> hover;  // nullopt: no hover zoom
-  Stated<std::string> endLabel;    // the end frame: entering it scores the level
+  Stated<std::string> endLabel;    // the end frame: entering it scores the level; empty: none (the level ends itself)
   Stated<EndOrder> endOrder;
   Stated<bool> hideOptionsAtEnd;
   Stated<double> handoverMs;

@@ -91,10 +91,11 @@ void RoomLevel::symbolAttached() {
     for (const auto& m : misses) msg += "\n  " + m;
     throw rt::ContentError(msg);
   }
-  addFrameScript(*viewFrame(params_.endLabel), [this] { endSequence(); });
   // A view on the end frame runs its entry first, then the end.
+  const bool hasEnd = !params_.endLabel->empty();
+  if (hasEnd) addFrameScript(*viewFrame(params_.endLabel), [this] { endSequence(); });
   for (std::size_t i = 0; i < views_.size(); ++i) {
-    bool end = views_[i].label == *params_.endLabel;
+    bool end = hasEnd && views_[i].label == *params_.endLabel;
     addFrameScript(*viewFrame(views_[i].label), [this, i, end] {
       enterView(views_[i]);
       if (end) endSequence();
@@ -149,7 +150,7 @@ std::vector<std::string> RoomLevel::unresolvedNames() const {
     if (!row.view.empty()) frameOfView("params.viewMarker", row.view);
     for (const auto& control : row.controls) child("params.viewMarker", control.first, 0);
   }
-  frameOfView("params", params_.endLabel);
+  if (!params_.endLabel->empty()) frameOfView("params", params_.endLabel);
   if (const Placement* barClip = child("params", params_.bar.bar, 0); barClip && barClip->resolved) {
     for (int k = 1; k <= params_.bar.slotCount; ++k) child("params.bar", params_.bar.bar + "/" + params_.bar.slotStem + std::to_string(k), 0);
     for (int n = 1; n <= params_.bar.itemCount; ++n) child("params.bar", params_.bar.bar + "/" + params_.bar.itemStem + std::to_string(n), 0);
@@ -222,6 +223,7 @@ std::vector<std::string> RoomLevel::unresolvedNames() const {
     flag(t, p.close.consumedFlag);
     for (const auto& f : p.close.removeWhen) flag(t, f);
     flag(t, p.close.removeOnce);
+    flag(t, p.opensWhen);
   }
 
   // The rows of the scene clips the level holds.

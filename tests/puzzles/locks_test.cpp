@@ -52,14 +52,7 @@ class LockRoom : public room::RoomLevel {
   room::ReleaseCallbacks callbacks{*this, {{.name = "freefn2", .guard = {"pr4"}, .once = "a18"}}};
 
  private:
-  static room::RoomParams params() {
-    room::RoomParams p;
-    p.bar.slotCount = 1;
-    p.bar.itemCount = 1;
-    p.endLabel = "end";
-    return p;
-  }
-};
+  static room::RoomParams params() { return roomtest::testParams(1, 1, "end"); }};
 
 struct Locks : ::testing::Test {
   std::unique_ptr<roomtest::Game> g;
