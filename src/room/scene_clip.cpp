@@ -31,6 +31,13 @@ void levelWrites(RoomLevel& l, const std::vector<FrameAction>& actions) {
       case FrameAction::Kind::Options:
         if (auto* h = l.host()) h->setOptionsVisible(a.n != 0);
         break;
+      case FrameAction::Kind::ViewAfter: {
+        // A step that ran on without its clip still changes the view.
+        RoomLevel* level = &l;
+        std::string label = a.a;
+        rt::setTimeout(a.ms, [level, label] { level->goView(label); }, l.life());
+        break;
+      }
       default: break;
     }
   }
