@@ -75,4 +75,12 @@ bool FlagBook::set(std::string_view name, bool value) {
   return true;
 }
 
+std::vector<std::string> FlagBook::names() const {
+  std::vector<std::string> out;
+  for (const auto& [name, f] : families_)
+    for (int i = 1; i <= f->size(); ++i) out.push_back(name + std::to_string(i));
+  for (const auto& [name, b] : scalars_) out.push_back(name);
+  return out;
+}
+
 }  // namespace room

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace room {
 
@@ -54,6 +55,8 @@ class FlagBook {
   // A flag by its full name ("a5", "pillowVar"); nullopt when the level has no such flag.
   std::optional<bool> get(std::string_view name) const;
   bool set(std::string_view name, bool value);
+  // Every flag's full name: the members of each family, then the single Booleans.
+  std::vector<std::string> names() const;
 
  private:
   bool* slot(std::string_view name);

@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -297,6 +298,20 @@ class RoomLevel : public rt::Clip {
   std::vector<ExaminePanel> panels{};  // panel k is panels[k-1]
   std::function<void()> onSetup{};   // level-specific once-only set-up, if any
   std::vector<BackHandover> backHandovers{};  // run at the start of every back press
+  // A handler `handler` that sends the level to view `label`; the link counts for reachability.
+  void link(std::string handler, std::string label);
+  // A view change made by the level's own code (a handler, a puzzle's solve): from view `from`
+  // (empty: from any view) to `to`, so that reachability sees it.
+  void linkInCode(std::string from, std::string to) { codeLinks_.emplace_back(std::move(from), std::move(to)); }
+  // Views that nothing leads to by design.
+  void unreachable(std::string label) { unreachable_.insert(std::move(label)); }
+
+ public:
+  // The views that no chain of the level's links leads to from the hub (back, hotspot tables,
+  // link handlers, the view links and view changes of its scene clips, links declared in code),
+  // those declared unreachable left out.
+  std::vector<std::string> unreachedViews() const;
+  const std::vector<ExaminePanel>& panelTable() const { return panels; }
 
  private:
   void symbolAttached() override;
@@ -309,6 +324,9 @@ class RoomLevel : public rt::Clip {
   std::vector<ViewDef> views_{};
   std::vector<std::unique_ptr<HotspotTable>> hotspotTables_{};
   std::vector<std::function<std::vector<std::string>()>> checks_{};
+  std::map<std::string, std::string> linkHandlers_{};  // handler: view
+  std::vector<std::pair<std::string, std::string>> codeLinks_{};
+  std::set<std::string> unreachable_{};
 };
 
 // The running built-in room level of the shell on the stage, if any.

@@ -84,6 +84,83 @@ HotspotTable& RoomLevel::hotspots(std::string stem, std::string handler, std::ve
   return *table;
 }
 
+void RoomLevel::link(std::string handler, std::string label) {
+  handle(handler, [this, label](rt::Event&) { goView(label); });
+  linkHandlers_[std::move(handler)] = std::move(label);
+}
+
+namespace {
+// The labels a clip row leads to: its view links, view changes and the links that send its parent.
+void rowTargets(const ClipRow& row, std::set<std::string>& out) {
+  for (const auto& [frame, actions] : row.frames)
+    for (const auto& a : actions) {
+      using K = FrameAction::Kind;
+      if (a.kind == K::ViewLink || a.kind == K::GoView || a.kind == K::ParentLink) out.insert(a.b);
+      if (a.kind == K::ViewAfter) out.insert(a.a);
+    }
+}
+
+// The labels the scene clips made from a symbol lead to, at any depth.
+void clipTargets(const SymbolDef& s, std::set<std::string>& out, std::set<const SymbolDef*>& seen) {
+  if (!seen.insert(&s).second) return;
+  if (auto* runtime = rt::Runtime::currentOrNull(); runtime && !s.className.empty()) {
+    auto made = runtime->classes.make(s.className);
+    if (auto* clip = dynamic_cast<SceneClip*>(made.get())) rowTargets(clip->row(), out);
+  }
+  for (const auto& p : s.children)
+    if (p.resolved) clipTargets(*p.resolved, out, seen);
+}
+}  // namespace
+
+std::vector<std::string> RoomLevel::unreachedViews() const {
+  const SymbolDef& content = *symbol();
+  // What leads out of every view alike: the persistent children (bar, panels) and code links from anywhere.
+  std::set<std::string> everywhere;
+  {
+    std::set<const SymbolDef*> seen;
+    for (const auto& p : content.children)
+      if (p.resolved && p.frames.from <= 1 && p.frames.to >= content.frames) clipTargets(*p.resolved, everywhere, seen);
+  }
+  for (const auto& [from, to] : codeLinks_)
+    if (from.empty()) everywhere.insert(to);
+  auto targets = [&](const ViewDef& v) {
+    std::set<std::string> out = everywhere;
+    if (!v.parent.empty()) out.insert(v.parent);
+    for (const auto& w : v.wires) {
+      if (auto it = linkHandlers_.find(w.handler); it != linkHandlers_.end()) out.insert(it->second);
+      for (const auto& t : hotspotTables_)
+        if (t->handler == w.handler) out.insert(t->views.begin() + 1, t->views.end());
+    }
+    for (const auto& [from, to] : codeLinks_)
+      if (from == v.label) out.insert(to);
+    if (auto f = viewFrame(v.label)) {
+      std::set<const SymbolDef*> seen;
+      for (const auto& p : content.children)
+        if (p.resolved && p.frames.holds(*f) && !(p.frames.from <= 1 && p.frames.to >= content.frames))
+          clipTargets(*p.resolved, out, seen);
+    }
+    return out;
+  };
+  std::map<std::string, const ViewDef*> byLabel;
+  for (const auto& v : views_) byLabel[v.label] = &v;
+  std::set<std::string> reached;
+  std::vector<std::string> todo;
+  for (const auto& v : views_)
+    if (v.hub) todo.push_back(v.label);
+  if (todo.empty() && !views_.empty()) todo.push_back(views_.front().label);
+  while (!todo.empty()) {
+    std::string label = todo.back();
+    todo.pop_back();
+    if (!reached.insert(label).second) continue;
+    if (auto it = byLabel.find(label); it != byLabel.end())
+      for (const auto& t : targets(*it->second)) todo.push_back(t);
+  }
+  std::vector<std::string> out;
+  for (const auto& v : views_)
+    if (!reached.count(v.label) && !unreachable_.count(v.label)) out.push_back(v.label);
+  return out;
+}
+
 void RoomLevel::symbolAttached() {
   auto misses = unresolvedNames();
   if (!misses.empty()) {
@@ -177,6 +254,12 @@ std::vector<std::string> RoomLevel::unresolvedNames() const {
         miss(t, q(r.child) + " has no frame " + std::to_string(r.frame));
     }
   }
+  for (const auto& [handlerName, label] : linkHandlers_) frameOfView("links " + q(handlerName), label);
+  for (const auto& [from, to] : codeLinks_) {
+    if (!from.empty()) frameOfView("code links", from);
+    frameOfView("code links", to);
+  }
+  for (const auto& label : unreachable_) frameOfView("unreachable", label);
   for (const auto& table : hotspotTables_)
     for (std::size_t i = 1; i < table->views.size(); ++i) frameOfView("hotspots " + q(table->stem), table->views[i]);
 

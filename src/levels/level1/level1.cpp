@@ -85,8 +85,8 @@ level1::level1() : RoomLevel(level1Params()) {
   handle("drawfun", [this](rt::Event&) { drawfun(); });
   handle("boxfun", [this](rt::Event&) { boxfun(); });
   handle("brickfun", [this](rt::Event&) { brickfun(); });
-  handle("selffun", [this](rt::Event&) { goView("self_bg"); });
-  handle("tablefun", [this](rt::Event&) { goView("table_bg"); });
+  link("selffun", "self_bg");
+  link("tablefun", "table_bg");
 
   // Views: label, parent, hub, wiring on entry, restores from the flags.
   addView({"bg1", "bg2", true,

@@ -49,8 +49,11 @@ std::vector<T> operator+(std::vector<T> a, const std::vector<T>& b) {
 
 level7::level7() : RoomLevel(template78Params(7, 10, "s15")) {
   handle("hitfun", [this](rt::Event& ev) { hitfun(ev); });
-  handle("escapewayfun", [this](rt::Event&) { goView("s15"); });
-  handle("hita1fun", [this](rt::Event&) { goView("s8"); });
+  link("escapewayfun", "s15");
+  link("hita1fun", "s8");
+  // Frames 8 and 16 hold nothing the level touches; nothing leads into them.
+  unreachable("v8");
+  unreachable("v16");
 
   const Wire back{"backbtn", "backfun"};
   addView({"bg1", "", true,

@@ -1,0 +1,82 @@
+#pragma once
+// Checks that every built-in level passes, whatever its content: run over each registered level.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fake_host.h"
+#include "room/scene_clip.h"
+
+namespace roomtest {
+
+// The class names of the built-in levels registered under "levelN".
+inline std::vector<std::string> registeredLevels(const rt::ClassRegistry& classes) {
+  std::vector<std::string> out;
+  for (int n = 1; n <= 99; ++n)
+    if (classes.has("level" + std::to_string(n))) out.push_back("level" + std::to_string(n));
+  return out;
+}
+
+// Pressable: shown, taking the pointer, with a press or click listener.
+inline bool pressable(const rt::DisplayObject& o) {
+  return o.mouseEnabled && (o.hasListeners(rt::EventType::MouseDown) || o.hasListeners(rt::EventType::Click));
+}
+
+inline bool showsText(const rt::DisplayObject& o) {
+  if (!o.visible) return false;
+  if (auto* t = dynamic_cast<const rt::TextField*>(&o); t && !t->text.empty()) return true;
+  if (auto* c = dynamic_cast<const rt::Container*>(&o))
+    for (const auto& child : c->children())
+      if (showsText(*child)) return true;
+  return false;
+}
+
+// A pressable thing says what it is: a text inside it, or a text beside it centred on it.
+inline bool labelled(rt::DisplayObject& o) {
+  if (showsText(o)) return true;
+  auto* parent = o.parent();
+  if (!parent) return false;
+  rt::Rect b = o.getBounds();
+  for (const auto& sib : parent->children()) {
+    if (sib.get() == &o || !dynamic_cast<rt::TextField*>(sib.get()) || !showsText(*sib)) continue;
+    rt::Rect t = sib->getBounds();
+    double cx = t.x + t.w / 2, cy = t.y + t.h / 2;
+    if (cx >= b.x && cx <= b.right() && cy >= b.y && cy <= b.bottom()) return true;
+  }
+  return false;
+}
+
+// What a person could press but should not be able to, or could not tell what it is, as the
+// level stands now: under the ad banner, partly off the stage, or without a label.
+inline void pressableProblems(rt::DisplayObject& root, const std::string& where, std::vector<std::string>& out) {
+  const rt::Rect banner = rt::Rect::of(204, 550, 728, 90), stageRect = rt::Rect::of(0, 0, 1136, 640);
+  std::function<void(rt::DisplayObject&)> walk = [&](rt::DisplayObject& o) {
+    if (!o.visible) return;
+    if (pressable(o)) {
+      rt::Rect b = o.getBounds();
+      if (b.intersects(stageRect)) {
+        bool partlyOff = b.x < 0 || b.y < 0 || b.right() > 1136 || b.bottom() > 640;
+        if (b.intersects(banner)) out.push_back(where + ": " + o.name + " under the banner");
+        if (partlyOff) out.push_back(where + ": " + o.name + " partly off the stage");
+        if (!labelled(o)) out.push_back(where + ": " + o.name + " has no label");
+      }
+    }
+    if (auto* c = o.as<rt::Container>(); c && c->mouseChildren)
+      for (const auto& child : c->children()) walk(*child);
+  };
+  walk(root);
+}
+
+// The scene clips under an object that have scripted frames, as paths of names from `from`.
+inline void sceneClipPaths(rt::DisplayObject& o, const std::string& path, std::vector<std::string>& out) {
+  auto* c = o.as<rt::Container>();
+  if (!c) return;
+  for (const auto& child : c->children()) {
+    if (child->name.empty()) continue;
+    std::string p = path.empty() ? child->name : path + "/" + child->name;
+    if (dynamic_cast<room::SceneClip*>(child.get())) out.push_back(p);
+    sceneClipPaths(*child, p, out);
+  }
+}
+
+}  // namespace roomtest
