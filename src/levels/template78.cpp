@@ -2,7 +2,7 @@
 
 namespace levels {
 
-room::RoomParams template78Params(int number, int items, std::string endLabel) {
+room::RoomParams template78Params(int number, int items, const std::string& endLabel) {
   room::RoomParams p;
   p.levelNumber = number;
   p.backButton = "backbtn";
@@ -25,9 +25,9 @@ room::RoomParams template78Params(int number, int items, std::string endLabel) {
   p.hideOptionsAtEnd = true;
   p.handoverMs = 500;
   // Every hub entry lowers the blocker; the end raises it for good and takes the back button.
-  p.viewMarker = std::vector<room::MarkerRow>{{"bg1", {{"stop_mc", false}}},
-                                              {endLabel, {{"stop_mc", true}, {"backbtn", false}}},
-                                              {"", {}}};
+  std::vector<room::MarkerRow> marker{{"bg1", {{"stop_mc", false}}}, {"", {}}};
+  if (!endLabel.empty()) marker.push_back({endLabel, {{"stop_mc", true}, {"backbtn", false}}});
+  p.viewMarker = marker;
   p.hotspotsOn = room::On::Press;
   p.backOn = room::On::Press;
   p.closeOn = room::On::Click;

@@ -7,7 +7,8 @@
 
 namespace levels {
 
-// The row for level `number` with `items` item clips, ending on `endLabel`.
-room::RoomParams template78Params(int number, int items, std::string endLabel);
+// The row for level `number` with `items` item clips, ending on the view `endLabel` (empty: the
+// level's own clips run its end).
+room::RoomParams template78Params(int number, int items, const std::string& endLabel);
 
 }  // namespace levels

@@ -105,6 +105,8 @@ RoomLevel* RoomLevel::of(rt::DisplayObject& o) {
 }
 
 bool RoomLevel::isSet(std::string_view flagName) const {
+  if (auto amp = flagName.find('&'); amp != std::string_view::npos)
+    return isSet(flagName.substr(0, amp)) && isSet(flagName.substr(amp + 1));
   if (!flagName.empty() && flagName.front() == '!') return !isSet(flagName.substr(1));
   return flags.get(flagName).value_or(false);
 }
@@ -154,7 +156,7 @@ void RoomLevel::enterView(const ViewDef& v) {
   for (const auto& w : v.wires)
     if (auto* c = find(w.child)) wire(*c, w.handler, eventFor(w));
   for (const auto& r : v.restores) {
-    if (!isSet(r.when)) continue;
+    if (!r.when.empty() && !isSet(r.when)) continue;
     auto* c = find(r.child);
     if (!c) continue;
     switch (r.kind) {
@@ -172,6 +174,7 @@ void RoomLevel::enterView(const ViewDef& v) {
         break;
     }
   }
+  for (const auto& f : v.sets) flags.set(f, true);
   if (v.then) v.then();
 }
 

@@ -64,7 +64,8 @@ struct Wire {
   std::optional<rt::EventType> event{};
 };
 
-// A restore on view entry, when the condition flag holds (a leading '!' negates it).
+// A restore on view entry, when the condition holds: a flag, "!flag" (it does not hold),
+// "a&b" (both hold), or empty (always).
 struct Restore {
   // Frame: sent there and stopped; Play: played on from there; Inert: takes no pointer input,
   // itself and its children.
@@ -84,6 +85,7 @@ struct ViewDef {
   std::vector<Restore> restores{};
   // The hub's set-up runs this long after the entry instead of first (0: once the entry is done).
   std::optional<double> setupAfterMs{};
+  std::vector<std::string> sets{};  // flags set on every entry, after the restores
   std::function<void()> then{};  // the level's own step after the restores; empty: none
 };
 

@@ -174,9 +174,16 @@ void SceneClip::arrive(int frame) {
             }
             break;
           case FrameAction::Kind::ViewAfter: {
-            // Bound to the level: the view changes even when this clip's view was left meanwhile.
             std::string label = a.a;
-            rt::setTimeout(a.ms, [l, label] { l->goView(label); }, l->life());
+            if (a.n == 1) {
+              // Bound to this clip, and only while it still stands on this frame.
+              rt::setTimeout(a.ms, [this, l, label, frame] {
+                if (currentFrame() == frame) l->goView(label);
+              }, life());
+            } else {
+              // Bound to the level: the view changes even when this clip's view was left meanwhile.
+              rt::setTimeout(a.ms, [l, label] { l->goView(label); }, l->life());
+            }
             break;
           }
           case FrameAction::Kind::HideIf:

@@ -40,7 +40,8 @@ struct FrameAction {
     HolderTo,      // send the parent clip to frame n and stop
     PassThrough,   // no pointer input on this clip or its children (ClickThroughOverlay)
     Call,          // a: a level method called by name (a release callback)
-    ViewAfter,     // ms after the frame is entered the level goes to label a, the clip gone or not
+    ViewAfter,     // ms after the frame is entered the level goes to label a, the clip gone or not;
+                   // with n=1 only while the clip still stands on this frame
     OfferTo,       // a: child wired to the level's handler b, hidden at once while flag c holds
     GoView,        // send the level to label b at once (after a delay: ViewAfter)
     CallShell,     // a: "interAdFun", "incFunc", "scoreFunc" (of the level) or "tweeningFunc" (the hand-over)
@@ -81,6 +82,9 @@ inline FrameAction holderTo(int frame) { return {FrameAction::Kind::HolderTo, ""
 inline FrameAction passThrough() { return {FrameAction::Kind::PassThrough}; }
 inline FrameAction call(std::string method) { return {FrameAction::Kind::Call, std::move(method)}; }
 inline FrameAction viewAfter(std::string label, double ms) { return {FrameAction::Kind::ViewAfter, std::move(label), "", "", 0, ms}; }
+inline FrameAction viewAfterIfStill(std::string label, double ms) {
+  return {FrameAction::Kind::ViewAfter, std::move(label), "", "", 1, ms};
+}
 inline FrameAction offerTo(std::string child, std::string handler, std::string hideFlag) {
   return {FrameAction::Kind::OfferTo, std::move(child), std::move(handler), std::move(hideFlag)};
 }
@@ -121,8 +125,11 @@ class SceneClip : public rt::Clip {
   RoomLevel* level() { return RoomLevel::of(*this); }
   const ClipRow& row() const { return *row_; }
 
- private:
+ protected:
+  // Runs the row's actions of `frame`; a design built on a row calls it from its own scripts.
   void arrive(int frame);
+
+ private:
   void hotspotPressed(rt::Event& e);
   void linkPressed(rt::Event& e);
   void parentLinkPressed(rt::Event& e);

@@ -1,4 +1,5 @@
 // The second step of a level's set-up: its tables resolved against its content.
+#include <functional>
 #include <set>
 
 #include "room/room_level.h"
@@ -193,8 +194,13 @@ std::vector<std::string> RoomLevel::unresolvedNames() const {
     if (label.empty()) return 0;
     return frameOfView(table, label).value_or(0);
   };
-  auto flag = [&](const std::string& table, std::string_view flagName) {
+  std::function<void(const std::string&, std::string_view)> flag = [&](const std::string& table, std::string_view flagName) {
     if (flagName.empty()) return;
+    if (auto amp = flagName.find('&'); amp != std::string_view::npos) {
+      flag(table, flagName.substr(0, amp));
+      flag(table, flagName.substr(amp + 1));
+      return;
+    }
     std::string_view bare = flagName.front() == '!' ? flagName.substr(1) : flagName;
     if (!flags.get(bare)) miss(table, "no flag " + q(bare));
   };
@@ -253,6 +259,7 @@ std::vector<std::string> RoomLevel::unresolvedNames() const {
       if (p && r.kind == Restore::Kind::Frame && (!p->resolved || r.frame < 1 || r.frame > p->resolved->frames))
         miss(t, q(r.child) + " has no frame " + std::to_string(r.frame));
     }
+    for (const auto& set : v.sets) flag(t, set);
   }
   for (const auto& [handlerName, label] : linkHandlers_) frameOfView("links " + q(handlerName), label);
   for (const auto& [from, to] : codeLinks_) {
