@@ -1,6 +1,7 @@
 #include "levels/levels.h"
 
 #include "levels/level1/level1.h"
+#include "levels/level2/level2.h"
 #include "levels/level7/level7.h"
 
 namespace levels {
@@ -10,11 +11,12 @@ void registerLevels(rt::ClassRegistry& classes) {
   classes.add<Slab>("hjnmhj_1826");
   classes.add<ExitDial>("bhjl___1813");
   room::registerClipRows(classes, level1ClipRows());
+  registerLevel2(classes);
   registerLevel7(classes);
 }
 
 void loadLevelContent(rt::Runtime& runtime) {
-  for (const char* file : {"level1.json", "level7.json"}) runtime.library.loadFile(runtime.contentDir / file);
+  for (const char* file : {"level1.json", "level2.json", "level7.json"}) runtime.library.loadFile(runtime.contentDir / file);
 }
 
 }  // namespace levels

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <iostream>
+#include <map>
+#include <set>
 
 #include "nature/random_number.h"
 #include "room/flags.h"
@@ -49,6 +51,7 @@ void PuzzleClip::made() {
     for (const auto& m : missing_) std::cerr << ' ' << m;
     std::cerr << '\n';
   }
+  built();
   auto start = [this] {
     deal();
     setLive(true);
@@ -108,12 +111,14 @@ void PuzzleClip::check(const std::string& pressedName) {
     rt::setTimeout(row_->gateDelayMs, [this, pressedName] {
       if (solved_ || !gateHolds()) return;
       solved_ = true;
+      solving();
       run(row_->handover, pressedName);
     }, life());
     return;
   }
   if (!gateHolds()) return;
   solved_ = true;
+  solving();
   run(row_->handover, pressedName);
 }
 
@@ -165,6 +170,59 @@ void PuzzleClip::runStep(const Step& s, room::RoomLevel& level, const std::weak_
       if (!level.call(s.name)) std::cerr << "puzzle: the level has no method " << s.name << '\n';
       break;
   }
+}
+
+std::vector<std::string> PuzzleClip::partNames() const {
+  std::vector<std::string> out;
+  for (const auto& sets : {parts(), pieces()})
+    for (const auto& s : sets)
+      for (int k = 1; k <= s.count; ++k) {
+        std::string n = s.stem + std::to_string(k);
+        if (std::find(out.begin(), out.end(), n) == out.end()) out.push_back(n);
+      }
+  return out;
+}
+
+namespace {
+void puzzleSymbols(const rt::SymbolDef& s, std::map<std::string, const rt::SymbolDef*>& out, std::set<const rt::SymbolDef*>& seen) {
+  if (!seen.insert(&s).second) return;
+  for (const auto& p : s.children)
+    if (p.resolved) {
+      if (!p.resolved->className.empty()) out.emplace(p.resolved->className, p.resolved);
+      puzzleSymbols(*p.resolved, out, seen);
+    }
+}
+}  // namespace
+
+std::vector<std::string> unresolvedIn(const room::RoomLevel& level) {
+  std::vector<std::string> out;
+  auto* runtime = rt::Runtime::currentOrNull();
+  if (!runtime || !level.symbol()) return out;
+  std::map<std::string, const rt::SymbolDef*> classes;
+  std::set<const rt::SymbolDef*> seen;
+  puzzleSymbols(*level.symbol(), classes, seen);
+  for (const auto& [className, sym] : classes) {
+    auto made = runtime->classes.make(className);
+    auto* puzzle = dynamic_cast<PuzzleClip*>(made.get());
+    if (!puzzle) continue;
+    const std::string t = "puzzle '" + className + "'";
+    for (const auto& n : puzzle->partNames()) {
+      bool found = false;
+      for (const auto& p : sym->children) found = found || p.name == n;
+      if (!found) out.push_back(t + ": no child '" + n + "'");
+    }
+    const auto& row = puzzle->row();
+    for (const auto& g : row.gate) {
+      std::string_view bare = !g.empty() && g.front() == '!' ? std::string_view(g).substr(1) : std::string_view(g);
+      if (!level.flag(bare)) out.push_back(t + ": no flag '" + std::string(bare) + "'");
+    }
+    for (const auto* steps : {&row.onMatch, &row.handover})
+      for (const auto& s : *steps) {
+        if (s.kind == Step::Kind::SetFlag && !level.flag(s.name)) out.push_back(t + ": no flag '" + s.name + "'");
+        if (s.kind == Step::Kind::LevelView && !level.viewFrame(s.name)) out.push_back(t + ": no view '" + s.name + "'");
+      }
+  }
+  return out;
 }
 
 room::ClipRow puzzleHost(std::string className, std::string spot, int item) {

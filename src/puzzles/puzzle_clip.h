@@ -118,18 +118,24 @@ class PuzzleClip : public rt::Clip {
   bool solved() const { return solved_; }
   // Names that the content lacks (pressed parts, pieces), found when the clip was made.
   const std::vector<std::string>& missing() const { return missing_; }
+  // The children the puzzle presses and shows, by name.
+  std::vector<std::string> partNames() const;
 
  protected:
   // The parts that take presses, in the order they are wired.
   virtual std::vector<PartSet> parts() const = 0;
   // Children that must exist besides the pressed parts (display pieces).
   virtual std::vector<PartSet> pieces() const { return {}; }
+  // Runs when the clip is made, before the start delay begins.
+  virtual void built() {}
   // Deals the start faces; runs after the start delay, before the parts take presses.
   virtual void deal() {}
   // The family's press rule on part k of `stem`.
   virtual void press(const std::string& stem, int k) = 0;
   // The family's part of the check: does the puzzle show its goal?
   virtual bool matched() = 0;
+  // Runs on the solving press, before the hand-over's steps.
+  virtual void solving() {}
 
   room::RoomLevel* level() { return room::RoomLevel::of(*this); }
   bool flag(const std::string& flagName);
@@ -157,6 +163,12 @@ class PuzzleClip : public rt::Clip {
 // the host to frame 3, which offers `object<item>` to the level's pick-up handler (hidden once
 // taken). The host keeps its frame while its panel is closed and opened again.
 room::ClipRow puzzleHost(std::string className, std::string hotspot, int item);
+
+// The names that the puzzles a level holds do not find: each puzzle class placed in the level's
+// content (at any depth) is checked for its parts among its symbol's children, and its row's
+// flags among the level's. A level checks them with the others at attach:
+//   resolveAlso([this] { return puzzles::unresolvedIn(*this); });
+std::vector<std::string> unresolvedIn(const room::RoomLevel& level);
 
 // Registers the member rows of one family under their class names.
 template <class Puzzle, class Row>

@@ -474,9 +474,9 @@ void RoomLevel::closePanel(rt::Event& e) {
     auto* item = bar.itemClip(n);
     bool removeNow = !p.close.removeWhen.empty() && !isSet(p.close.removeOnce);
     for (const auto& f : p.close.removeWhen) removeNow = removeNow && isSet(f);
-    // An item is shown again only while it is in the bar: one that its panel's content or a
-    // callback used up stays hidden.
-    if (item && bar.holds(n) && !isSet(p.close.consumedFlag) && !removeNow) {
+    // An item is shown again exactly while it is in the bar: one that its panel's content, a
+    // callback or a pick-up used up stays hidden, and none that holds a slot is hidden.
+    if (item && bar.holds(n) && !removeNow) {
       item->visible = true;
       item->scaleX = item->scaleY = 1;
       item->alpha = 1;
@@ -501,8 +501,10 @@ void RoomLevel::closePanel(rt::Event& e) {
 
 void RoomLevel::endSequence() {
   stop();
+  if (params_.hideBackAtEnd) setBackVisible(false);
   auto* h = host();
-  if (!h) return;
+  if (!h || ended_) return;
+  ended_ = true;
   if (params_.endOrder == EndOrder::SaveThenScore) {
     h->incFunc();
     h->scoreFunc(params_.levelNumber);

@@ -206,6 +206,7 @@ struct RoomParams {
   Stated<std::string> endLabel;    // the end frame: entering it scores the level; empty: none (the level ends itself)
   Stated<EndOrder> endOrder;
   Stated<bool> hideOptionsAtEnd;
+  bool hideBackAtEnd = false;      // the end frame hides the back control on arrival (so the end runs once)
   Stated<double> handoverMs;
   Stated<std::vector<MarkerRow>> viewMarker;
   // What acts on a click rather than a press: hub hotspots (wires to a hotspot table's
@@ -285,6 +286,7 @@ class RoomLevel : public rt::Clip {
   void setBackVisible(bool shown) { setControl(params_.backButton, shown); }
   void setBlockerVisible(bool shown) { setControl(params_.blocker, shown); }
   bool panelBlocked();
+  bool ended() const { return ended_; }
   void applyEffect(const Effect& fx);
   // A further table's check (drags, counted items, callbacks), run with the others at attach.
   void resolveAlso(std::function<std::vector<std::string>()> check) { checks_.push_back(std::move(check)); }
@@ -323,6 +325,7 @@ class RoomLevel : public rt::Clip {
   std::vector<std::string> unresolvedNames() const;
   void enterView(const ViewDef& v);
   std::map<std::string, Handler> handlers_;
+  bool ended_ = false;  // the end runs once per level object
   std::vector<ViewDef> views_{};
   std::vector<std::unique_ptr<HotspotTable>> hotspotTables_{};
   std::vector<std::function<std::vector<std::string>()>> checks_{};
