@@ -19,10 +19,10 @@ class level2 : public room::RoomLevel {
   bool& begin = onceGuard;
   room::BackStack& backarray = backStack;
   room::BackStack nextarray, prevarray;
-  room::HotspotTable& zoom = hotspots("hit", {"", "page1", "page2", "page3", "page4", "page5", "page6"});
-  room::HotspotTable& zoom1 = hotspots("kit", {"", "page7", "page8", "page9", "page16", "page20"});
-  room::HotspotTable& zoom2 = hotspots("jit", {"", "page21", "page13", "page15"});
-  room::HotspotTable& zoom3 = hotspots("git", {"", "page10", "page12", "page14", "page17", "page18", "page19", "page24"});
+  room::HotspotTable& zoom = hotspots("hit", "hitfun1", {"", "page1", "page2", "page3", "page4", "page5", "page6"});
+  room::HotspotTable& zoom1 = hotspots("kit", "hitfun2", {"", "page7", "page8", "page9", "page16", "page20"});
+  room::HotspotTable& zoom2 = hotspots("jit", "hitfun3", {"", "page21", "page13", "page15"});
+  room::HotspotTable& zoom3 = hotspots("git", "hitfun4", {"", "page10", "page12", "page14", "page17", "page18", "page19", "page24"});
   // Item tables: entry k is the item of panel k (arr1) and of rule m (arr2).
   std::vector<int>& arr1 = panelItems;
   std::vector<int>& arr2 = ruleItems;
