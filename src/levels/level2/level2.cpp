@@ -119,7 +119,12 @@ level2::level2() : RoomLevel(level2Params()) {
            {"govi", "page16"}, {"gh2", "puzzle_bg2"}, {"gotopuz1", "puzzle_bg1"}, {"venpuzfun1", "puzzle_bg4"},
            {"gi", "page11"}, {"gi1", "page22"}, {"gd", "puzzle_bg8"}, {"gotobg2", "bg2"}, {"gopage21", "page21"},
            {"goendpage", "endpage"}})
-    handle(handler, [this, label = label](rt::Event&) { goView(label); });
+    link(handler, label);
+  // The walls' arrows, the puzzles' solves, the third key, item 13's selection.
+  for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+           {"bg2", "bg3"}, {"bg3", "bg4"}, {"bg4", "bg3"}, {"bg3", "bg2"}, {"puzzle_bg1", "page10"}, {"puzzle_bg4", "page17"},
+           {"puzzle_bg8", "page24"}, {"page22", "page21"}, {"", "puzzle_bg2"}})
+    linkInCode(from, to);
   // A press that uncovers a clip: the pressed prop hidden, the clip to frame 2, while its flag holds.
   for (const auto& [handler, prop, clip, guard] : std::vector<std::tuple<std::string, std::string, std::string, std::string>>{
            {"charfun", "char", "char_mc", ""}, {"charfun1", "char1", "char2_mc", "a24"}, {"screenfun1", "screen", "screen_mc", ""}})
