@@ -15,8 +15,13 @@ namespace {
 bool skipped(const std::vector<int>& skip, int f) { return std::find(skip.begin(), skip.end(), f) != skip.end(); }
 }  // namespace
 
-int TapCycleTiles::next(int f) const {
-  const int F = row_->faces;
+int TapCycleTiles::facesOf(int k) const {
+  for (const auto& g : row_->groups)
+    if (k >= g.first && k <= g.last && g.faces > 0) return g.faces;
+  return row_->faces;
+}
+
+int TapCycleTiles::next(int f, int F) const {
   for (int guard = 0; guard <= F; ++guard) {
     f = f >= F ? row_->upWrapTo : f + 1;
     if (!skipped(row_->skip, f)) break;
@@ -52,7 +57,7 @@ void TapCycleTiles::press(const std::string& stem, int k) {
   auto* p = part(row_->pieceStem, k);
   if (!p) return;
   bool back = !row_->downStem.empty() && stem == row_->downStem;
-  p->gotoAndStop(back ? previous(p->currentFrame()) : next(p->currentFrame()));
+  p->gotoAndStop(back ? previous(p->currentFrame()) : next(p->currentFrame(), facesOf(k)));
 }
 
 bool TapCycleTiles::groupOnTarget(const TapCycleRow::Group& g) {

@@ -36,6 +36,7 @@ struct TapCycleRow : PuzzleRow {
   struct Group {
     int first = 1, last = 1;
     std::string flag{};  // set once the group shows its targets; empty: none
+    int faces = 0;       // the group's own number of faces; 0: the row's
   };
   std::vector<Group> groups{};  // empty: one group of every piece, without a flag
 };
@@ -47,7 +48,9 @@ class TapCycleTiles : public PuzzleClip {
   // The face piece k shows (its frame), 0 when it is missing.
   int face(int k);
   // The face after (or before) f by the member's wrap and skip rules.
-  int next(int f) const;
+  int next(int f) const { return next(f, row_->faces); }
+  // The face after f for a piece of F faces.
+  int next(int f, int F) const;
   int previous(int f) const;
 
  protected:
@@ -58,6 +61,7 @@ class TapCycleTiles : public PuzzleClip {
   bool matched() override;
 
  private:
+  int facesOf(int k) const;
   bool groupOnTarget(const TapCycleRow::Group& g);
   std::shared_ptr<const TapCycleRow> row_;
 };

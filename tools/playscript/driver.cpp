@@ -93,6 +93,16 @@ rt::DisplayObject& Driver::findVisible(const std::string& path) {
   auto found = resolve(rt_.stage(), path, true);
   if (found.empty()) fail("no visible object " + path);
   if (found.size() > 1) {
+    // Only objects at least partly on the stage count (a closed panel waits below it).
+    rt::Rect st = rt::Rect::of(0, 0, rt_.stage().stageWidth, rt_.stage().stageHeight);
+    std::vector<rt::DisplayObject*> shown;
+    for (auto* f : found) {
+      rt::Rect b = f->getBounds();
+      if (b.x < st.x + st.w && b.x + b.w > st.x && b.y < st.y + st.h && b.y + b.h > st.y) shown.push_back(f);
+    }
+    if (!shown.empty()) found = std::move(shown);
+  }
+  if (found.size() > 1) {
     std::string all;
     for (auto* f : found) all += " " + pathOf(*f);
     fail(path + " fits " + std::to_string(found.size()) + " visible objects:" + all);
@@ -288,6 +298,15 @@ void Driver::command(const std::string& line) {
       } else if (rt::describe(*v) != w[3]) {
         fail("expect record " + w[2] + " " + w[3] + ": it holds " + rt::describe(*v));
       }
+    } else if (what == "interstitials") {
+      // The interstitial requests the ad service has had since the start: each shows one or loads one.
+      need(3);
+      auto* ads = dynamic_cast<rt::RecordingAds*>(rt_.services.ads.get());
+      if (!ads) fail("expect interstitials: the ad service records nothing");
+      long n = 0;
+      for (const auto& call : ads->calls)
+        if (call == "interstitial show" || call == "interstitial load") ++n;
+      if (n != static_cast<long>(num(w[2]))) fail("expect interstitials " + w[2] + ": found " + std::to_string(n));
     } else if (what == "flag") {
       need(4);
       if (!hooks_.flag) fail("expect flag: no level hook");
