@@ -117,8 +117,11 @@ level3::level3()
   hotspots("hit", "gotoZoomShotFunc1",
            {"", "mobpg", "gunpg", "drawpg", "cupboardpg", "boxpg", "standpg", "draw2pg", "puz4pg", "exitpg", "gunpg",
             "draw4pg", "cappg"});
-  handle("globlfn1", [this](rt::Event&) { goView("worldpg"); });
-  handle("phfn1", [this](rt::Event&) { goView("phonepg"); });
+  link("globlfn1", "worldpg");
+  link("phfn1", "phonepg");
+  // Two views only hold clips that the level reaches by no name.
+  unreachable("shelfpg");
+  unreachable("cornerpg");
   // What the door's and the drum's frames show again in the bar.
   handle("showItem14", [this](rt::Event&) {
     if (auto* c = bar.itemClip(14)) c->visible = true;
