@@ -3,6 +3,7 @@
 #include "levels/level1/level1.h"
 #include "levels/level2/level2.h"
 #include "levels/level3/level3.h"
+#include "levels/level4/level4.h"
 #include "levels/level7/level7.h"
 
 namespace levels {
@@ -14,11 +15,12 @@ void registerLevels(rt::ClassRegistry& classes) {
   room::registerClipRows(classes, level1ClipRows());
   registerLevel2(classes);
   registerLevel3(classes);
+  registerLevel4(classes);
   registerLevel7(classes);
 }
 
 void loadLevelContent(rt::Runtime& runtime) {
-  for (const char* file : {"level1.json", "level2.json", "level3.json", "level7.json"})
+  for (const char* file : {"level1.json", "level2.json", "level3.json", "level4.json", "level7.json"})
     runtime.library.loadFile(runtime.contentDir / file);
 }
 
