@@ -1,0 +1,231 @@
+// Level 3 against a stand-in shell: each case sets the flags it needs, stores the items it
+// holds and plays the presses a person makes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "../room/fake_host.h"
+#include "levels/level3/level3.h"
+
+namespace {
+
+using roomtest::Game;
+
+struct Level3 : ::testing::Test {
+  std::unique_ptr<Game> g;
+  levels::level3* l = nullptr;
+  void SetUp() override { fresh(); }
+  void fresh() {
+    l = nullptr;
+    g.reset();  // one runtime at a time
+    g = std::make_unique<Game>();
+    l = dynamic_cast<levels::level3*>(&g->start("level3"));
+    ASSERT_NE(l, nullptr);
+  }
+  void ok(const std::string& script) { ASSERT_EQ(g->play(script), ""); }
+  void give(std::initializer_list<int> items) {
+    for (int n : items) {
+      l->temp[n] = true;
+      l->store(n);
+    }
+    l->compact();
+  }
+  int on(int k) { return l->bar.slot(k).objectId; }
+  rt::Clip* clip(const std::string& path) { return dynamic_cast<rt::Clip*>(l->find(path)); }
+  long ads() { return std::count(g->host->calls.begin(), g->host->calls.end(), "interAdFun"); }
+};
+
+TEST_F(Level3, ADragStartsOnlyInItsViewAndAReleaseOffTheTargetPutsTheItemBack) {
+  give({7, 20});
+  ok("tap obj20\n");  // the hub: only selected
+  EXPECT_EQ(l->dummy, 20);
+  EXPECT_TRUE(l->bar.itemClip(20)->visible);
+  l->goView("worldpg");
+  ok("drag obj20 by -300 200\n");
+  EXPECT_TRUE(l->bar.itemClip(20)->visible);
+  EXPECT_FALSE(l->a[13]);
+  EXPECT_FALSE(l->find("lamp")->visible);
+  ok("drag obj20 to hits7\n");
+  EXPECT_TRUE(l->open[29]);
+  EXPECT_EQ(on(1), 7);
+  EXPECT_EQ(on(2), 0);
+}
+
+TEST_F(Level3, TheNoteDragsOntoTheWallOnlyOnceItsLampIsPressed) {
+  give({13});
+  l->goView("standpg");
+  ok("drag obj13 to hits9\n");  // `open38` clear: nothing, and the note is never held
+  EXPECT_FALSE(l->a[17]);
+  EXPECT_FALSE(l->dummy.has_value());
+  l->open[37] = l->open[38] = true;
+  l->goView("gamepg");
+  l->goView("standpg");
+  EXPECT_EQ(clip("wall/wall1")->currentFrame(), 3);
+  ok("drag obj13 to hits10\n");
+  EXPECT_EQ(clip("wall/wall1")->currentFrame(), 4);
+  EXPECT_FALSE(l->bar.holds(13));
+  // Leaving during the paper's steps: the wall's last frame still comes about.
+  ok("tap bck_btn\nwait 700\n");
+  EXPECT_TRUE(l->open[39]);
+}
+
+TEST_F(Level3, CountedPiecesTakeOneSlotInAnyOrder) {
+  for (auto order : {std::vector<int>{1, 2, 3}, std::vector<int>{3, 1, 2}}) {
+    fresh();
+    give({7});
+    l->openPanel(2);  // the bullets' panel, as the red bag's selection opens it
+    g->wait(600);
+    for (int k : order) ok("tap th" + std::to_string(k) + "\n");
+    EXPECT_EQ(on(1), 7);
+    EXPECT_EQ(on(2), 17);
+    EXPECT_EQ(on(3), 0);
+    EXPECT_EQ(l->bcount, 3);
+    EXPECT_EQ(l->bcnt, 3);
+  }
+}
+
+TEST_F(Level3, ABulletNeedsAllThreePiecesAndTheThirdLoadTakesTheBulletsOut) {
+  give({7});
+  l->bt[3] = l->bt[4] = true;
+  l->bcount = l->bcnt = 2;
+  l->store(17);
+  l->compact();
+  ok("tap obj7\nwait 600\ntap gun/hit1\ntap obj17\ntap gun/hit2\n");
+  EXPECT_EQ(clip("pan3_mc/gun")->currentFrame(), 3);
+  EXPECT_EQ(l->dummy, 17);  // still held
+  l->bt[5] = true;
+  l->bcount = l->bcnt = 3;
+  ok("tap gun/hit2\n");
+  EXPECT_EQ(clip("pan3_mc/gun")->currentFrame(), 5);
+  EXPECT_FALSE(l->dummy.has_value());
+  EXPECT_EQ(l->bcount, 2);
+  EXPECT_TRUE(l->bar.holds(17));
+  EXPECT_EQ(ads(), 0);
+}
+
+TEST_F(Level3, AnItemTakenOutByItsCallbackWhilePanelIsOpenIsNotShownOnClose) {
+  give({16, 5});
+  ok("tap obj16\nwait 600\ntap hhit\n");
+  l->pr[2] = true;
+  l->call("freefn");
+  EXPECT_FALSE(l->bar.holds(16));
+  ok("tap close1_mc\nwait 600\n");
+  EXPECT_FALSE(l->bar.itemClip(16)->visible);
+  EXPECT_EQ(on(1), 5);
+  l->call("freefn");  // spent
+  EXPECT_TRUE(l->a[21]);
+}
+
+TEST_F(Level3, TheFilmIsHandedOverOnBackOnlyWhenLeftLying) {
+  struct Case { bool open, tapped; int slot2; };
+  for (auto c : {Case{false, false, 0}, Case{true, false, 16}, Case{true, true, 16}}) {
+    fresh();
+    give({7});
+    l->goView("camerapg");
+    if (c.open) ok("tap camerahit1\nwait 250\n");
+    if (c.tapped) ok("tap thing16\n");
+    ok("tap bck_btn\nwait 250\n");
+    EXPECT_EQ(l->currentLabel(), "gamepg");
+    EXPECT_EQ(on(2), c.slot2);
+    EXPECT_EQ(on(3), 0);  // one copy
+  }
+}
+
+TEST_F(Level3, TheDrumCyclesUntilStopIsPressedInItsHold) {
+  give({19});
+  l->a[16] = l->open[37] = true;
+  l->goView("mobpg");
+  ok("tap obj19\ntap hits8\n");
+  auto* drum = clip("drum/drum1");
+  EXPECT_FALSE(l->find("bck_btn")->visible);
+  EXPECT_FALSE(l->bar.itemClip(19)->visible);
+  EXPECT_TRUE(l->bar.holds(19));
+  // No press: hold on 17, back to 2, wait, spin again.
+  g->wait(420);
+  EXPECT_EQ(drum->currentFrame(), 17);
+  g->wait(230);
+  EXPECT_EQ(drum->currentFrame(), 2);
+  EXPECT_FALSE(l->find("bck_btn")->visible);
+  g->wait(430);
+  EXPECT_EQ(drum->currentFrame(), 17);
+  ok("tap ghit\n");
+  EXPECT_EQ(drum->currentFrame(), 18);
+  EXPECT_TRUE(l->open[31]);
+  EXPECT_TRUE(l->find("bck_btn")->visible);
+  EXPECT_TRUE(l->bar.itemClip(19)->visible);
+  g->wait(300);
+  EXPECT_EQ(drum->currentFrame(), 18);
+  EXPECT_EQ(ads(), 1);
+}
+
+TEST_F(Level3, TheKeypadResetsOnAWrongKeyAndSolvesOnOneTwoSevenEight) {
+  l->open[20] = true;
+  l->goView("puz3pg");
+  ok("wait 150\ntap numpuz/r1\ntap numpuz/r2\ntap numpuz/r3\n");
+  EXPECT_EQ(clip("numpuz/r5")->currentFrame(), 2);
+  EXPECT_EQ(clip("numpuz/r1")->currentFrame(), 1);
+  EXPECT_FALSE(l->pr[6]);
+  ok("tap numpuz/r1\ntap numpuz/r2\ntap numpuz/r7\ntap numpuz/r8\n");
+  EXPECT_TRUE(l->pr[6]);
+  EXPECT_EQ(l->currentLabel(), "draw2pg");
+}
+
+TEST_F(Level3, TheWheelLockOpensAtTwoTwentyFiveSixteenAndNinePresses) {
+  l->open[16] = true;
+  l->goView("puz2pg");
+  std::string s;
+  for (auto [k, n] : {std::pair{1, 2}, {2, 25}, {3, 16}, {4, 9}})
+    for (int i = 0; i < n; ++i) s += "tap puz4/r" + std::to_string(k) + "\n";
+  ok(s);
+  EXPECT_EQ(clip("puz4/r2")->currentFrame(), 250);
+  ok("wait 250\n");
+  EXPECT_TRUE(l->pr[4]);
+  EXPECT_EQ(l->currentLabel(), "draw2pg");
+}
+
+TEST_F(Level3, TheSlideTilesShiftTheFacesADragPasses) {
+  l->goView("puz4pg");
+  ok("drag c2 to c4\n");  // faces 3, 7, 2 on tiles 2 to 4 become 7, 2, 3
+  EXPECT_EQ(clip("c2")->currentFrame(), 7);
+  EXPECT_EQ(clip("c3")->currentFrame(), 2);
+  EXPECT_EQ(clip("c4")->currentFrame(), 3);
+  ok("drag c5 by 0 0\n");
+  EXPECT_EQ(clip("c5")->currentFrame(), 5);
+  EXPECT_FALSE(l->pr[1]);
+}
+
+TEST_F(Level3, TheLetterDialTakesLettersOnlyInTheirOrder) {
+  l->open[30] = true;
+  l->goView("indiapg");
+  auto dial = [&](int k) { ok("press big/hit" + std::to_string(k) + "\nmove ghit 0 0\nrelease\n"); };
+  auto fields = [&] {
+    std::string s;
+    for (int k = 1; k <= 5; ++k) s += dynamic_cast<rt::TextField*>(l->find("tet" + std::to_string(k)))->text;
+    return s;
+  };
+  dial(2);  // N before any I
+  EXPECT_EQ(fields(), "_____");
+  dial(1);
+  dial(4);  // a second I while one is pending
+  EXPECT_EQ(fields(), "I____");
+  dial(2);
+  dial(3);
+  dial(4);
+  dial(5);
+  EXPECT_EQ(fields(), "INDIA");
+  ok("wait 150\n");
+  EXPECT_TRUE(l->pr[3]);
+  EXPECT_EQ(l->currentLabel(), "boxpg");
+}
+
+TEST_F(Level3, ThePanelOfGunTwoOpensOnlyAfterTheDrumsFirstStage) {
+  give({19});
+  ok("tap obj19\n");
+  EXPECT_FALSE(l->panelvar1);
+  EXPECT_EQ(l->dummy, 19);
+  l->open[31] = true;
+  ok("tap obj19\n");
+  EXPECT_TRUE(l->panelvar1);
+}
+
+}  // namespace
