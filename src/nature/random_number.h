@@ -5,6 +5,7 @@
 // u * (m - 1) of the m elements left, so the first and last of them are half as likely as the
 // others. Puzzles were tuned with this deal; keep it.
 #include <cmath>
+#include <cstdint>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -19,7 +20,9 @@ namespace nature {
 using UniformSource = std::function<double()>;
 
 // A source seeded from the system's entropy; each call of a shuffle without a source makes one.
+// Once seedShuffle has run, it is the one deterministic source instead (scripted runs, tests).
 UniformSource systemSource();
+void seedShuffle(std::uint64_t seed);
 
 // Whether a value loosely equals the empty text: "", 0 and false do; anything else does not.
 template <class T>

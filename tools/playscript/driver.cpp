@@ -233,6 +233,10 @@ void Driver::command(const std::string& line) {
     double ms = num(w[1]);
     if (ms < 0) fail("wait: a negative time");
     rt_.advance(ms);
+  } else if (c == "seed") {
+    need(2);
+    if (!hooks_.seed) fail("seed: no shuffle to seed");
+    hooks_.seed(static_cast<std::uint64_t>(num(w[1])));
   } else if (c == "tilt") {
     need(4);
     rt_.input.accelerometer(num(w[1]), num(w[2]), num(w[3]));

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 // The scripted driver: plays a script of taps, drags, waits and expectations against the runtime.
 #include <functional>
 #include <optional>
@@ -18,6 +19,7 @@ struct Hooks {
   std::function<std::optional<std::string>(rt::Runtime&)> levelView;  // the running level's view
   std::function<std::optional<bool>(rt::Runtime&, const std::string&)> flag;
   std::function<std::shared_ptr<rt::Record>(rt::Runtime&)> record;
+  std::function<void(std::uint64_t)> seed;                 // the shuffle's source made deterministic
 };
 
 class Driver {

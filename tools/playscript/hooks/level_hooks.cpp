@@ -1,4 +1,5 @@
 #include "levels/levels.h"
+#include "nature/random_number.h"
 #include "playscript/hooks.h"
 #include "room/room_level.h"
 
@@ -14,6 +15,7 @@ void addLevelHooks(Hooks& h) {
   };
   h.levelView = [](rt::Runtime& r) { return room::runningView(r.stage()); };
   h.flag = [](rt::Runtime& r, const std::string& name) { return room::runningFlag(r.stage(), name); };
+  h.seed = [](std::uint64_t seed) { nature::seedShuffle(seed); };
 }
 
 }  // namespace driver
