@@ -1,0 +1,188 @@
+// Level 4 played through the driver against a stand-in shell.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "../room/fake_host.h"
+#include "levels/level4/level4.h"
+
+namespace {
+
+using roomtest::Game;
+
+// The walkthrough from the level's first view on: the menu part and the shell's screen left out.
+std::string walkthrough() {
+  std::ifstream in(std::string(TB_TEST_DIR) + "/scripts/level4_walkthrough.play");
+  std::stringstream out;
+  bool inLevel = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line == "expect view bg1") inLevel = true;
+    if (!inLevel || line.rfind("expect frame escapepage", 0) == 0 || line.rfind("expect record", 0) == 0) continue;
+    out << line << '\n';
+  }
+  return out.str();
+}
+
+// The walkthrough up to (not including) the first line that is `marker`.
+std::string upTo(const std::string& marker) {
+  std::string all = walkthrough();
+  auto at = all.find("\n" + marker + "\n");
+  EXPECT_NE(at, std::string::npos) << marker;
+  return all.substr(0, at + 1);
+}
+
+struct Level4 : ::testing::Test {
+  Game g;
+  levels::level4* l = nullptr;
+  void SetUp() override {
+    l = dynamic_cast<levels::level4*>(&g.start("level4"));
+    g.wait(20);
+  }
+  void ok(const std::string& script) { ASSERT_EQ(g.play(script), ""); }
+  int ads() const {
+    int n = 0;
+    for (const auto& c : g.host->calls) n += c == "interAdFun" ? 1 : 0;
+    return n;
+  }
+};
+
+TEST_F(Level4, WalkthroughEndsWithSaveScoreAndEscapePageAfterElevenInterstitials) {
+  ASSERT_EQ(g.play(walkthrough(), "level4_walkthrough.play"), "");
+  g.wait(500);
+  std::vector<std::string> want(11, "interAdFun");
+  for (const char* c : {"incFunc", "scoreFunc4", "options hidden", "escapepage"}) want.push_back(c);
+  EXPECT_EQ(g.host->calls, want);
+  EXPECT_GT(g.host->counts[4], 0);
+  EXPECT_EQ(g.host->scores[4], 5000000 / g.host->counts[4]);
+}
+
+// A step left pending when its view is left still writes the level, and still sends the room
+// to its view; nothing it offered is lost.
+TEST_F(Level4, StepsPendingWhenTheirViewIsLeftStillComeAbout) {
+  struct Case {
+    const char* name;
+    const char* marker;  // the walkthrough line of the step's start
+    const char* start;
+    double waitMs;
+    const char* after;   // what then holds
+  };
+  const Case cases[] = {
+      {"gift", "drag obj7 to r2hit", "drag obj7 to r2hit\ntap backbtn\n", 700, "expect flag open2 yes\nexpect view bg1\n"},
+      {"locker", "tap hits1", "tap hits1\ntap backbtn\n", 400,
+       "expect flag open4 yes\ntap hit11\nexpect frame draw2 3\nexpect visible thing10 yes\n"},
+      {"cupboard", "tap hits2", "tap hits2\ntap backbtn\n", 500,
+       "expect flag open11 yes\ntap hit9\nexpect frame draw3 4\nexpect visible thing5 yes\n"},
+      {"wire", "tap hits3", "tap hits3\ntap backbtn\n", 1300, "expect flag open12 yes\nexpect view z7\n"},
+      {"candle", "drag obj10 to r5hit", "drag obj10 to r5hit\ntap backbtn\n", 1100,
+       "expect flag open16 yes\nexpect flag temp15 no\ntap hit13\nexpect frame candle 2\nexpect visible thing15 yes\n"},
+      {"exit door", "tap hits6", "tap hits6\ntap backbtn\n", 750, "expect flag open32 yes\nexpect visible hit1 no\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Game game;
+    game.start("level4");
+    game.wait(20);
+    ASSERT_EQ(game.play(upTo(c.marker) + c.start), "");
+    game.wait(c.waitMs);
+    ASSERT_EQ(game.play(c.after), "");
+  }
+}
+
+TEST_F(Level4, TheExitDoorEndsTheRoomOnceWhetherTheHubWasEnteredOrAlreadyShown) {
+  // Back on the hub before the door's last step: the end runs there, with no new entry.
+  ok(upTo("tap hits6") + "tap hits6\ntap backbtn\nwait 800\n");
+  // Entering the hub again runs no second end.
+  l->goView("z19");
+  l->goView("bg1");
+  g.wait(600);
+  auto count = [&](const char* call) { return std::count(g.host->calls.begin(), g.host->calls.end(), call); };
+  EXPECT_EQ(count("incFunc"), 1);
+  EXPECT_EQ(count("scoreFunc4"), 1);
+  EXPECT_EQ(count("escapepage"), 1);
+}
+
+TEST_F(Level4, OnlyAReadingAbove0Point99OnXTipsTheShoeAndOnlyOnceTapped) {
+  struct Case {
+    const char* name;
+    bool tapped;
+    const char* reading;
+    bool tips;
+  };
+  const Case cases[] = {{"0.99 is not enough", true, "0.99 0 0", false},
+                        {"0.991 tips it", true, "0.991 0 0", true},
+                        {"only x decides", true, "0 5 5", false},
+                        {"not before the tap", false, "1 0 0", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Game game;
+    game.start("level4");
+    game.wait(20);
+    ASSERT_EQ(game.play(upTo("tap t2hit") + (c.tapped ? "tap t2hit\n" : "") + "tilt " + c.reading + "\nwait 2500\n"), "");
+    EXPECT_EQ(*game.level()->flag("open33"), c.tips);
+    EXPECT_EQ(*game.level()->flag("accVar1"), c.tips);
+  }
+}
+
+TEST_F(Level4, TheTiltIsWithdrawnWithTheLevel) {
+  ok(upTo("tap t2hit") + "tap t2hit\n");
+  auto& stage = g.runtime.stage();
+  EXPECT_TRUE(stage.hasListeners(rt::EventType::Accelerometer));
+  l->destroy();
+  g.host->level.reset();
+  g.wait(20);
+  EXPECT_FALSE(stage.hasListeners(rt::EventType::Accelerometer));
+  g.runtime.input.accelerometer(1, 0, 0);
+  g.wait(20);
+}
+
+TEST_F(Level4, TheKeypadTypesOnlySixesAndHandsOverOnce) {
+  // Before the phone's maze the keypad takes no keys.
+  ok("tap hit6\ntap g2hit\nwait 150\ntap r6\nexpect text txt1 \n");
+  // Once it is done: other keys empty the display; "666" hands over 200 ms later, once,
+  // however the keys go on meanwhile.
+  struct Case {
+    const char* keys;
+    const char* shown;
+    bool solves;
+  };
+  const Case cases[] = {{"6 6 1", "", false}, {"6 5 6 6 6", "666", true}, {"6 6 6 6 6", "66666", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Game game;
+    auto& level = dynamic_cast<levels::level4&>(game.start("level4"));
+    game.wait(20);
+    level.open[30] = true;
+    std::string script = "tap hit6\ntap g2hit\nwait 150\n";
+    std::istringstream keys(c.keys);
+    for (std::string k; keys >> k;) script += "tap r" + k + "\n";
+    ASSERT_EQ(game.play(script + "expect text txt1 " + c.shown + "\n"), "");
+    game.wait(250);
+    EXPECT_EQ(level.pr[3], c.solves);
+    EXPECT_EQ(level.currentLabel(), c.solves ? "z11" : "z13");
+    int ads = 0;
+    for (const auto& call : game.host->calls) ads += call == "interAdFun" ? 1 : 0;
+    EXPECT_EQ(ads, c.solves ? 1 : 0);
+  }
+}
+
+TEST_F(Level4, TheRoomsMazeSendsATokenHomeFromItsGate) {
+  ok(upTo("press y1") + "press y1\nmove 260 150\nmove 400 130\nmove 500 130\nexpect flag pr5 no\nrelease\n");
+  EXPECT_NEAR(l->findPath("puzzle5/y1")->x, 60, 0.5);
+  EXPECT_FALSE(l->pr[5]);
+}
+
+TEST_F(Level4, BackAlwaysShowsTheHubAndTheFlameIsHandedOverOnce) {
+  ok("tap hit3\ntap g4hit\nexpect view z4\ntap backbtn\nexpect view bg1\n");
+  EXPECT_EQ(l->backArray.size(), 1u);  // "z3" then "z4" pushed "bg1" twice; one was popped
+  // The lit candle left with its flame: handed over 200 ms after back, and never again.
+  ok(upTo("tap hit2"));
+  EXPECT_TRUE(l->bar.holds(15));
+  ok("tap hit13\nexpect visible thing15 no\ntap backbtn\nwait 300\n");
+  int slots = 0;
+  for (int k = 1; k <= 30; ++k) slots += l->bar.slot(k).objectId == 15 ? 1 : 0;
+  EXPECT_EQ(slots, 1);
+}
+
+}  // namespace
