@@ -116,6 +116,27 @@ TEST_F(Level3, AnItemTakenOutByItsCallbackWhilePanelIsOpenIsNotShownOnClose) {
   EXPECT_TRUE(l->a[21]);
 }
 
+TEST_F(Level3, EachReleaseCallbackActsOnceItsGuardHoldsAndNeverAgain) {
+  struct Case { const char* name; const char* guard; int item; long ads; };
+  for (auto c : {Case{"freefn", "pr2", 16, 0}, Case{"freefn1", "pr4", 4, 0}, Case{"freef1", "open36", 12, 0},
+                 Case{"freef2", "open44", 14, 1}}) {
+    SCOPED_TRACE(c.name);
+    fresh();
+    give({c.item, 7});
+    l->bar.itemClip(c.item)->visible = false;  // hidden since its last use, keeping its slot
+    l->call(c.name);
+    EXPECT_TRUE(l->bar.holds(c.item));
+    l->flags.set(c.guard, true);
+    l->call(c.name);
+    EXPECT_FALSE(l->bar.holds(c.item));
+    EXPECT_EQ(on(1), 7);
+    give({c.item});  // stored again, say through a step left pending: a second call leaves it
+    l->call(c.name);
+    EXPECT_TRUE(l->bar.holds(c.item));
+    EXPECT_EQ(ads(), c.ads);
+  }
+}
+
 TEST_F(Level3, TheFilmIsHandedOverOnBackOnlyWhenLeftLying) {
   struct Case { bool open, tapped; int slot2; };
   for (auto c : {Case{false, false, 0}, Case{true, false, 16}, Case{true, true, 16}}) {

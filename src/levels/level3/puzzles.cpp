@@ -250,11 +250,6 @@ void LetterDial::moved() {
   big->setRotation(normalised(angleTo(*this, *big) + kOffsets[spot_ - 1]));
 }
 
-std::string LetterDial::field(int k) {
-  auto* t = dynamic_cast<rt::TextField*>(getChildByName("tet" + std::to_string(k)));
-  return t ? t->text : "";
-}
-
 void LetterDial::write(int k, const std::string& letter) {
   if (auto* t = dynamic_cast<rt::TextField*>(getChildByName("tet" + std::to_string(k)))) t->text = letter;
 }

@@ -63,7 +63,6 @@ class LetterDial : public rt::Clip {
   void moved();
   void released();
   void setLive(bool on);
-  std::string field(int k);
   void write(int k, const std::string& letter);
   int spot_ = 0;
   bool iPending_ = false, iOnce_ = false, n_ = false, d_ = false, a_ = false;
