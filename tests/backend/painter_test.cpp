@@ -36,6 +36,7 @@ const char* kLibrary = R"({"symbols":[
      {"name":"frame","symbol":"Frame","x":700,"y":300},
      {"name":"bar","symbol":"Bar","x":850,"y":300},
      {"name":"lit","symbol":"Lit","x":1000,"y":100,"glow":{"colour":"#00ff00","alpha":1,"blurX":12,"blurY":12,"strength":3}},
+     {"name":"masked","symbol":"RedBox","x":500,"y":480,"mask":{"x":500,"y":480,"w":100,"h":100}},
      {"name":"label","text":"HHHHHH","x":100,"y":480,"w":300,"h":60,"size":40,"colour":"#ffffff","bold":true}]}
 ]})";
 
@@ -83,6 +84,8 @@ TEST_F(Painting, ShapesLandWhereTheTreeSays) {
       {"thick line off its path", 940, 320, 0, 0, 0},
       {"glow just outside the glowing box", 1020, 95, 0, 255, 0},
       {"far from the glow", 1020, 40, 0, 0, 0},
+      {"inside its mask", 550, 530, 255, 0, 0},
+      {"beyond its mask", 650, 530, 0, 0, 0},
   };
   canvas.draw(runtime.stage());
   for (const Probe& p : probes) {

@@ -25,7 +25,7 @@ TEST(Content, ReadsSymbolsLabelsShapesAndChildren) {
   lib.loadText(R"({"symbols":[
     {"name":"Dot","shapes":[{"type":"ellipse","w":10,"h":10,"fill":"#102030"}]},
     {"name":"Room","class":"room","frames":3,"labels":{"a":1,"b":3},
-     "children":[{"name":"dot","symbol":"Dot","frames":[2,3],"x":5,"alpha":0.5},
+     "children":[{"name":"dot","symbol":"Dot","frames":[2,3],"x":5,"alpha":0.5,"mask":{"x":1,"y":2,"w":3,"h":4}},
                  {"name":"t","text":"Hello","w":80,"size":12,"align":"centre"}]}]})", "ok.json");
   const rt::SymbolDef* room = lib.findClass("room");
   ASSERT_NE(room, nullptr);
@@ -35,6 +35,9 @@ TEST(Content, ReadsSymbolsLabelsShapesAndChildren) {
   EXPECT_EQ(room->children[0].resolved, lib.find("Dot"));
   EXPECT_EQ(room->children[0].frames.from, 2);
   EXPECT_EQ(room->children[1].frames.to, 3) << "a span defaults to every frame";
+  ASSERT_TRUE(room->children[0].mask);
+  EXPECT_EQ(room->children[0].mask->h, 4);
+  EXPECT_FALSE(room->children[1].mask);
   EXPECT_EQ(lib.find("Dot")->shapes[0].fill, 0x102030u);
 }
 
@@ -89,6 +92,9 @@ TEST(Content, BrokenLibrariesNameFileSymbolAndField) {
       {"unknown symbol in a view", R"({"symbols":[{"name":"A","frames":2,"views":[{"view":2,"children":[{"text":"x"},{"symbol":"Nope"}]}]}]})", {"views[0].children[1].symbol", "Nope"}},
       {"a view's child clashing with a persistent one", R"({"symbols":[{"name":"B"},{"name":"A","frames":2,"views":[{"view":2,"children":[{"name":"k","symbol":"B"}]}],"children":[{"name":"k","symbol":"B"}]}]})", {"children[0].name", "two children named 'k' on frame 2"}},
       {"polygon without points", R"({"symbols":[{"name":"A","shapes":[{"type":"polygon"}]}]})", {"points", "missing"}},
+      {"mask without a height", R"({"symbols":[{"name":"B"},{"name":"A","children":[{"symbol":"B","mask":{"x":0,"y":0,"w":5}}]}]})", {"children[0].mask.h", "missing"}},
+      {"mask of no size", R"({"symbols":[{"name":"B"},{"name":"A","children":[{"symbol":"B","mask":{"x":0,"y":0,"w":5,"h":0}}]}]})", {"children[0].mask", "positive"}},
+      {"mask with a stray field", R"({"symbols":[{"name":"B"},{"name":"A","children":[{"symbol":"B","mask":{"x":0,"y":0,"w":5,"h":5,"r":1}}]}]})", {"mask.r", "unknown field"}},
   };
   for (auto& c : cases) {
     std::string msg = refusal(c.text);

@@ -55,6 +55,15 @@ TEST(Input, HitTestingFindsTheTopmostObjectThatTakesThePointer) {
       {"nothing drawn there", [](rt::Clip&) {}, {400, 400}, "nothing"},
       {"rotation moves what is hit", [&](rt::Clip& p) { p.x = 200; child(p, "under").setRotation(90); child(p, "over").visible = false; }, {150, 50}, "under"},
       {"scale moves what is hit", [&](rt::Clip& p) { child(p, "over").visible = false; p.scaleX = 3; }, {250, 50}, "under"},
+      {"a mask leaves out what lies beyond it", [&](rt::Clip& p) { child(p, "over").mask = rt::Rect::of(100, 0, 50, 100); }, {75, 50}, "under"},
+      {"inside the mask it takes the pointer", [&](rt::Clip& p) { child(p, "over").mask = rt::Rect::of(100, 0, 50, 100); }, {125, 50}, "over"},
+      {"the mask is in the parent's space and stays when the object moves", [&](rt::Clip& p) {
+         p.x = 300;
+         child(p, "over").mask = rt::Rect::of(100, 0, 50, 100);
+         child(p, "over").x = 0;
+       }, {350, 50}, "under"},
+      {"a masked holder leaves out its children too", [](rt::Clip& p) { p.mask = rt::Rect::of(0, 0, 40, 100); }, {75, 50}, "nothing"},
+      {"a masked holder with mouseChildren false", [](rt::Clip& p) { p.mouseChildren = false; p.mask = rt::Rect::of(0, 0, 40, 100); }, {75, 50}, "nothing"},
   };
   for (auto& c : cases) {
     World w{kLib};

@@ -155,7 +155,7 @@ GlowFilter glow(const json& j, const Where& w) {
 
 Placement placement(const json& j, int frames, const Where& w) {
   onlyFields(j, {"name", "symbol", "text", "frames", "x", "y", "scaleX", "scaleY", "rotation", "alpha", "visible",
-                 "mouseEnabled", "mouseChildren", "buttonMode", "glow", "w", "h", "size", "colour", "align", "bold"},
+                 "mouseEnabled", "mouseChildren", "buttonMode", "glow", "mask", "w", "h", "size", "colour", "align", "bold"},
              w);
   Placement p;
   p.name = text(j, "name", w, false);
@@ -173,6 +173,15 @@ Placement placement(const json& j, int frames, const Where& w) {
   if (j.contains("mouseChildren")) p.mouseChildren = boolean(j, "mouseChildren", true, w);
   p.buttonMode = boolean(j, "buttonMode", false, w);
   if (auto it = j.find("glow"); it != j.end()) p.filters.push_back(glow(*it, w.at("glow")));
+  if (auto it = j.find("mask"); it != j.end()) {
+    Where mw = w.at("mask");
+    onlyFields(*it, {"x", "y", "w", "h"}, mw);
+    for (const char* k : {"x", "y", "w", "h"})
+      if (!it->contains(k)) mw.at(k).fail("missing");
+    double mwid = number(*it, "w", 0, mw), mh = number(*it, "h", 0, mw);
+    if (mwid <= 0 || mh <= 0) mw.fail("expected a positive width and height");
+    p.mask = Rect::of(number(*it, "x", 0, mw), number(*it, "y", 0, mw), mwid, mh);
+  }
   if (isText) {
     TextDef t;
     t.text = text(j, "text", w, true);

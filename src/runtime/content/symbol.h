@@ -54,6 +54,7 @@ struct Placement {
   std::optional<bool> mouseChildren;
   bool buttonMode = false;
   std::vector<GlowFilter> filters;
+  std::optional<Rect> mask;     // in the parent's space
   const SymbolDef* resolved = nullptr;  // filled in when the library is linked
 };
 

@@ -177,6 +177,7 @@ ObjectPtr Clip::makePlaced(const Placement& p) {
   if (p.mouseEnabled) o->mouseEnabled = *p.mouseEnabled;
   o->buttonMode = p.buttonMode;
   o->filters = p.filters;
+  o->mask = p.mask;
   return o;
 }
 

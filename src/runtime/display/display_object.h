@@ -104,6 +104,9 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   bool mouseEnabled = true;
   bool buttonMode = false;
   std::vector<GlowFilter> filters;
+  // A window in the parent's space: only the part of this object and its children inside it is
+  // drawn or takes the pointer (a list scrolling behind a panel's opening, say).
+  std::optional<Rect> mask;
 
   double rotation() const { return normaliseDegrees(rotation_); }
   void setRotation(double degrees) { rotation_ = degrees; }

@@ -6,12 +6,17 @@ namespace rt {
 
 namespace {
 
+// Whether the object's mask (in the space of the parent, whose matrix is `parent`) leaves p out.
+bool maskedOut(const DisplayObject& o, const Matrix& parent, Point p) {
+  return o.mask && !o.mask->contains(parent.inverse().apply(p));
+}
+
 bool anyGeometry(DisplayObject& o, const Matrix& m, Point p) {
   if (!o.visible) return false;
   if (o.hitsOwn(m.inverse().apply(p))) return true;
   if (auto* c = dynamic_cast<Container*>(&o))
     for (const auto& ch : c->children())
-      if (anyGeometry(*ch, m * ch->localMatrix(), p)) return true;
+      if (!maskedOut(*ch, m, p) && anyGeometry(*ch, m * ch->localMatrix(), p)) return true;
   return false;
 }
 
@@ -21,8 +26,10 @@ DisplayObject* hit(DisplayObject& o, const Matrix& m, Point p) {
   if (c && !c->mouseChildren) return o.mouseEnabled && anyGeometry(o, m, p) ? &o : nullptr;
   if (c) {
     const auto& kids = c->children();
-    for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+      if (maskedOut(**it, m, p)) continue;
       if (DisplayObject* t = hit(**it, m * (*it)->localMatrix(), p)) return t;
+    }
   }
   return o.mouseEnabled && o.hitsOwn(m.inverse().apply(p)) ? &o : nullptr;
 }
@@ -42,8 +49,10 @@ void bubble(DisplayObject& target, Event& e) {
 
 DisplayObject* Input::hitTarget(Stage& stage, Point p) {
   const auto& kids = stage.children();
-  for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+  for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+    if (maskedOut(**it, Matrix{}, p)) continue;
     if (DisplayObject* t = hit(**it, (*it)->localMatrix(), p)) return t;
+  }
   return nullptr;
 }
 

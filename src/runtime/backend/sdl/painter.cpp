@@ -200,6 +200,10 @@ Painter::Painter(SDL_Renderer* renderer, std::filesystem::path contentDir)
 
 Painter::~Painter() = default;
 
+namespace {
+int snap(double v) { return static_cast<int>(std::lround(v)); }
+}  // namespace
+
 void Painter::setTargetSize(int width, int height) {
   view_ = Matrix{width / kStageWidth, 0, 0, height / kStageHeight, 0, 0};
 }
@@ -225,6 +229,36 @@ void Painter::paintObject(const DisplayObject& o, const Matrix& parent, double p
   if (!o.visible) return;
   double alpha = parentAlpha * o.alpha;
   if (alpha <= 0.002) return;
+  if (o.mask) {
+    // The mask's box in pixels, within any mask already in force; drawn, then put back.
+    Rect px = (view_ * parent).apply(*o.mask);
+    int x0 = snap(px.x), y0 = snap(px.y), x1 = snap(px.right()), y1 = snap(px.bottom());
+    if (clip_) {
+      x0 = std::max(x0, clip_->x0), y0 = std::max(y0, clip_->y0);
+      x1 = std::min(x1, clip_->x1), y1 = std::min(y1, clip_->y1);
+    }
+    if (x1 <= x0 || y1 <= y0) return;
+    std::optional<PixelBox> outer = clip_;
+    setClip(PixelBox{x0, y0, x1, y1});
+    paintContent(o, parent, alpha);
+    setClip(outer);
+    return;
+  }
+  paintContent(o, parent, alpha);
+}
+
+void Painter::setClip(std::optional<PixelBox> box) {
+  flush();
+  clip_ = box;
+  if (!box) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    return;
+  }
+  SDL_Rect r{box->x0, box->y0, box->x1 - box->x0, box->y1 - box->y0};
+  SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void Painter::paintContent(const DisplayObject& o, const Matrix& parent, double alpha) {
   Matrix m = parent * o.localMatrix();
   for (const GlowFilter& g : o.filters) paintGlow(o, g, m, alpha);
   if (const auto* clip = dynamic_cast<const Clip*>(&o); clip && clip->symbol())
@@ -275,9 +309,6 @@ void Painter::paintShape(const ShapeDef& s, const Matrix& m, double alpha) {
   if (s.stroke) strokePath(px, closed, s.strokeWidth * scale, *s.stroke, alpha);
 }
 
-namespace {
-int snap(double v) { return static_cast<int>(std::lround(v)); }
-}  // namespace
 
 void Painter::fillAligned(Rect px, std::uint32_t colour, double alpha) {
   int x0 = snap(px.x), y0 = snap(px.y), x1 = snap(px.right()), y1 = snap(px.bottom());

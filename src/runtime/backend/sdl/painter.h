@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,11 @@ class Painter {
 
  private:
   struct Caches;
+  struct PixelBox { int x0, y0, x1, y1; };
   void flush();
+  // Draws the object without its mask; paintObject sets the mask first.
+  void paintContent(const DisplayObject& o, const Matrix& parent, double alpha);
+  void setClip(std::optional<PixelBox> box);
   void paintShape(const ShapeDef& s, const Matrix& m, double alpha);
   void paintImage(const ShapeDef& s, const Matrix& full, double alpha);
   void paintGlow(const DisplayObject& o, const GlowFilter& g, const Matrix& m, double alpha);
@@ -64,6 +69,7 @@ class Painter {
   std::filesystem::path contentDir_;
   Matrix view_;
   std::unique_ptr<Caches> caches_;
+  std::optional<PixelBox> clip_;  // the mask in force, in pixels
 };
 
 }  // namespace rt::sdl
