@@ -13,18 +13,56 @@ TEST(MoreGames, ArrowsMoveTheListAndHideThemselvesBeyondTheirBounds) {
   run.play("expect visible up_mc yes\nexpect visible down_mc no\n");
   testing::internal::CaptureStdout();
   run.play("tap up_mc\ntap up_mc\n");  // the second press comes during the move
-  EXPECT_EQ(testing::internal::GetCapturedStdout().substr(0, 5), "up=0\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout().substr(0, 8), "up=1030\n");
   run.play("wait 500\nexpect visible down_mc yes\n");
-  EXPECT_EQ(list->y, -162);
-  for (int i = 0; i < 6; ++i) run.play("tap up_mc\nwait 500\n");
-  // The press at -972 still moves (above -1000) and hides the up arrow (below -900).
-  EXPECT_EQ(list->y, -1134);
-  run.play("expect visible up_mc no\nexpect visible down_mc yes\ntap link17\ntap link15\n");
+  EXPECT_EQ(list->y, 868);
+  for (int i = 0; i < 12; ++i) run.play("tap up_mc\nwait 500\n");
+  // The press at -914 still moves (above -1000) and hides the up arrow (below -900).
+  EXPECT_EQ(list->y, -1076);
+  run.play("expect visible up_mc no\nexpect visible down_mc yes\ntap link17\ntap link16\n");
   ASSERT_EQ(run.browser().opened.size(), 2u);
   EXPECT_EQ(run.browser().opened[0], std::make_pair(testSettings().moreGamesPages[17], std::string("_blank")));
-  EXPECT_EQ(run.browser().opened[1].first, testSettings().moreGamesPages[15]);
+  EXPECT_EQ(run.browser().opened[1].first, testSettings().moreGamesPages[16]);
   run.play("tap down_mc\nwait 500\nexpect visible up_mc yes\n");
-  EXPECT_EQ(list->y, -972);
+  EXPECT_EQ(list->y, -914);
+}
+
+TEST(MoreGames, TheListShowsOnlyInItsWindowAndNeitherArrowScrollsItOutOfSight) {
+  ShellRun run;
+  run.toMenu();
+  auto* panel = run.clip("gamesPanel_mc");
+  auto* list = run.clip("gamesPanel_mc/clip_mc");
+  ASSERT_TRUE(list->mask);
+  rt::Rect window = panel->globalMatrix().apply(*list->mask);
+  EXPECT_LE(window.bottom(), 550) << "the window stays above the banner";
+  // At each stop: the entries wholly inside the window take a press at their centre, and those
+  // wholly outside it take none.
+  auto check = [&](const char* when) {
+    int shown = 0;
+    for (int k = 1; k <= 17; ++k) {
+      auto* link = list->getChildByName("link" + std::to_string(k));
+      rt::Rect b = link->getBounds();
+      rt::DisplayObject* hit = rt::Input::hitTarget(run.runtime.stage(), b.centre());
+      bool onIt = false;
+      for (auto* o = hit; o; o = o->parent()) onIt = onIt || o == link;
+      if (b.y >= window.y && b.bottom() <= window.bottom()) {
+        ++shown;
+        EXPECT_TRUE(onIt) << when << " y " << list->y << ": link" << k << " is in the window";
+      } else if (b.bottom() <= window.y || b.y >= window.bottom()) {
+        EXPECT_FALSE(onIt) << when << " y " << list->y << ": link" << k << " is outside the window";
+      }
+    }
+    EXPECT_GE(shown, 2) << when << " y " << list->y;
+  };
+  check("at the start");
+  for (const char* arrow : {"up_mc", "down_mc"}) {
+    auto* a = run.clip(std::string("gamesPanel_mc/") + arrow);
+    for (int i = 0; i < 30 && a->visible; ++i) {
+      run.play(std::string("tap ") + arrow + "\nwait 600\n");
+      check(arrow);
+    }
+    EXPECT_FALSE(a->visible) << arrow << " hides itself at the end of the list";
+  }
 }
 
 TEST(MoreGames, CloseSlidesThePanelAway) {
