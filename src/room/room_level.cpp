@@ -370,6 +370,7 @@ void RoomLevel::applyEffect(const Effect& fx) {
   if (!o) return;
   switch (fx.kind) {
     case Effect::Kind::Hide: o->visible = false; break;
+    case Effect::Kind::Show: o->visible = true; break;
     case Effect::Kind::Stop:
       if (auto* c = o->as<rt::Clip>()) c->gotoAndStop(fx.frame);
       break;

@@ -92,7 +92,7 @@ struct ViewDef {
 // A change to the scene made by a use rule.
 struct Effect {
   // Next: the clip goes to its next frame and stops; Call: the level's handler named `path`.
-  enum class Kind { Stop, Play, Hide, Next, Call };
+  enum class Kind { Stop, Play, Hide, Next, Call, Show };
   Kind kind = Kind::Stop;
   std::string path{};         // a path of names from the level
   int frame = 1;
