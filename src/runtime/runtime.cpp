@@ -7,13 +7,6 @@ namespace rt {
 
 namespace {
 Runtime* currentRuntime = nullptr;  // the one runtime of this run, owned by whoever made it
-
-void collectPlaying(DisplayObject& o, std::vector<std::shared_ptr<Clip>>& out) {
-  if (auto* c = dynamic_cast<Clip*>(&o); c && c->isPlaying())
-    out.push_back(std::static_pointer_cast<Clip>(c->shared_from_this()));
-  if (auto* c = dynamic_cast<Container*>(&o))
-    for (const auto& ch : c->children()) collectPlaying(*ch, out);
-}
 }  // namespace
 
 Services Services::recording() {
@@ -63,10 +56,12 @@ void Runtime::tick(double nowMs) {
   tweens.advance(nowMs);
   scheduler.runFrame();
   releaseRetired();
-  std::vector<std::shared_ptr<Clip>> playing;
-  collectPlaying(*stage_, playing);
-  for (auto& c : playing)
+  std::vector<ObjectPtr> playing;
+  stage_->collectPlaying(playing);
+  for (auto& o : playing) {
+    auto* c = static_cast<Clip*>(o.get());
     if (!c->destroyed() && c->onStage() && c->startedTick() < ticks_) c->advanceTimeline();
+  }
   releaseRetired();
   if (draw) draw(*stage_);
 }

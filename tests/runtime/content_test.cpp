@@ -75,6 +75,7 @@ TEST(Content, BrokenLibrariesNameFileSymbolAndField) {
       {"two labels on one frame", R"({"symbols":[{"name":"A","frames":2,"labels":{"x":1,"y":1}}]})", {"symbol 'A'", "labels.y"}},
       {"label outside frames", R"({"symbols":[{"name":"A","frames":2,"labels":{"x":5}}]})", {"labels.x", "outside"}},
       {"two children one name on one frame", R"({"symbols":[{"name":"B"},{"name":"A","frames":3,"children":[{"name":"k","symbol":"B","frames":[1,2]},{"name":"k","symbol":"B","frames":[2,3]}]}]})", {"symbol 'A'", "children[1].name", "two children named 'k'"}},
+      {"one name on spans that part and then meet", R"({"symbols":[{"name":"B"},{"name":"A","frames":5,"children":[{"name":"k","symbol":"B","frames":[4,5]},{"name":"k","symbol":"B","frames":1},{"name":"k","symbol":"B","frames":[2,3]},{"name":"k","symbol":"B","frames":[3,4]}]}]})", {"children[3].name", "on frame 3"}},
       {"wrong type", R"({"symbols":[{"name":"A","frames":"two"}]})", {"symbol 'A'", "frames", "integer"}},
       {"wrong colour", R"({"symbols":[{"name":"A","shapes":[{"type":"rect","fill":"red"}]}]})", {"shapes[0].fill", "colour"}},
       {"missing field", R"({"symbols":[{"frames":1}]})", {"symbols[0].name", "missing"}},

@@ -37,15 +37,43 @@ TEST(Scheduler, HandlesArePositiveUniqueAndClearingDeadOnesIsHarmless) {
   EXPECT_TRUE(s.active(b));
 }
 
-TEST(Scheduler, EveryDueOccurrenceRunsOnce) {
+TEST(Scheduler, ARepeatingTimerRunsAtMostOnceATickAndKeepsItsPhase) {
+  // A tick that falls behind runs a repeating timer once, not once for every occurrence it
+  // passed over, so a slow frame never snowballs into slower ones.
+  struct Case { const char* what; double period; double firstMs; double thenMs; int wantFirst, wantThen; } cases[] = {
+      {"one occurrence a second", 1000, 5000, 0, 5, 5},
+      {"shorter than a frame: once a frame", 1, 10 * rt::Runtime::frameMs(), 0, 10, 10},
+      {"a long tick runs it once, the next one comes on its phase", 1000, 3000, 1000, 1, 2},
+  };
+  for (const auto& c : cases) {
+    World w;
+    w.runtime.advance(rt::Runtime::frameMs());
+    int n = 0;
+    w.runtime.scheduler.setInterval(c.period, [&] { ++n; });
+    if (c.thenMs > 0) w.runtime.tick(w.runtime.now() + c.firstMs);  // one tick, as a stalled real clock makes
+    else w.runtime.advance(c.firstMs);
+    EXPECT_EQ(n, c.wantFirst) << c.what;
+    if (c.thenMs > 0) w.runtime.tick(w.runtime.now() + c.thenMs);
+    EXPECT_EQ(n, c.wantThen) << c.what;
+  }
+}
+
+TEST(Scheduler, ClearedTimersNeverRunAndTheRestKeepTheirOrder) {
   World w;
-  int n = 0;
-  w.runtime.scheduler.setInterval(1000, [&] { ++n; });
-  w.runtime.advance(5000);
-  EXPECT_EQ(n, 5);
-  // A long real-clock tick still runs each missed occurrence once.
-  w.runtime.tick(w.runtime.now() + 3000);
-  EXPECT_EQ(n, 8);
+  auto& s = w.runtime.scheduler;
+  std::vector<int> handles, ran;
+  for (int i = 0; i < 300; ++i) handles.push_back(s.setTimeout(10 + i % 3, [&ran, i] { ran.push_back(i); }));
+  for (int i = 0; i < 300; ++i)
+    if (i % 10 != 0) s.clear(handles[static_cast<std::size_t>(i)]);
+  // A timer cleared by one that runs before it in the same tick does not run.
+  s.setTimeout(5, [&] { s.clear(handles[20]); });
+  w.frames(1);
+  std::vector<int> want;
+  for (int due = 10; due < 13; ++due)
+    for (int i = 0; i < 300; i += 10)
+      if (10 + i % 3 == due && i != 20) want.push_back(i);
+  EXPECT_EQ(ran, want);
+  EXPECT_EQ(s.size(), 0u);
 }
 
 TEST(Scheduler, ATimerMadeByATimerWaitsForTheNextTick) {
@@ -116,6 +144,22 @@ TEST_F(TweenTest, ANewTweenTakesThePropertyOver) {
   w.runtime.advance(1100);
   EXPECT_DOUBLE_EQ(box->x, -100) << "the old tween gave x up";
   EXPECT_DOUBLE_EQ(box->y, 100) << "and kept y";
+}
+
+TEST_F(TweenTest, TakeoverAndCleanUpTouchOnlyTheirOwnObject) {
+  auto other = std::make_shared<rt::Clip>();
+  w.stage().addChild(other);
+  rt::tween(*box, 1.0, {.x = 100}, {.ease = rt::Ease::Linear});
+  rt::tween(*other, 1.0, {.x = 100}, {.ease = rt::Ease::Linear});
+  int kept = rt::tween(*other, 1.0, {.y = 100}, {.ease = rt::Ease::Linear});
+  rt::tween(*box, 1.0, {.x = -100}, {.ease = rt::Ease::Linear});  // takes x over from box's tween only
+  EXPECT_EQ(w.runtime.tweens.size(), 3u);
+  box->destroy();
+  EXPECT_EQ(w.runtime.tweens.size(), 2u);
+  EXPECT_TRUE(w.runtime.tweens.running(kept));
+  w.runtime.advance(1100);
+  EXPECT_DOUBLE_EQ(other->x, 100);
+  EXPECT_DOUBLE_EQ(other->y, 100);
 }
 
 TEST_F(TweenTest, DelayRepeatYoyoAndRepeatDelay) {

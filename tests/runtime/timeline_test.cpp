@@ -2,6 +2,9 @@
 // nested gotos, play and loop.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
 #include "fixture.h"
 
 using rttest::World;
@@ -116,6 +119,67 @@ TEST_F(TimelineTest, PlayAdvancesOneFrameATickLoopsAndStops) {
   w.frames(3);
   EXPECT_EQ(room->currentFrame(), 2);
   EXPECT_FALSE(room->isPlaying());
+}
+
+std::string childNames(const rt::Container& c) {
+  std::string out;
+  for (const auto& ch : c.children()) out += (out.empty() ? "" : " ") + ch->name;
+  return out;
+}
+
+TEST_F(TimelineTest, FreshChildrenGoBelowTheNextPlacedChildElseAboveTheHighest) {
+  auto extra = std::make_shared<rt::Clip>();
+  extra->name = "extra";
+  room->addChild(extra);  // added by code, over the placed children
+  struct Step { int go; const char* raise; const char* want; } steps[] = {
+      {2, nullptr, "always early late extra"},
+      {3, nullptr, "always late third extra"},
+      {4, nullptr, "always late fourth extra"},
+      {2, nullptr, "always early late extra"},
+      {4, "always", "late fourth extra always"},  // a script raised a placed child to the top
+      {2, nullptr, "early late extra always"},
+      {1, nullptr, "early extra always"},
+      {2, nullptr, "early extra always late"},
+  };
+  for (const auto& s : steps) {
+    room->gotoAndStop(s.go);
+    if (s.raise) room->setChildIndex(*room->getChildByName(s.raise), room->numChildren() - 1);
+    EXPECT_EQ(childNames(*room), s.want) << "frame " << s.go;
+  }
+}
+
+TEST(Timeline, PlayingClipsAdvanceInTreeOrderWhereverTheyGo) {
+  World w{R"({"symbols":[{"name":"Spin","frames":3}]})"};
+  auto holder = std::make_shared<rt::Clip>();
+  w.stage().addChild(holder);
+  std::map<std::string, std::shared_ptr<rt::Clip>> spin;
+  for (const char* n : {"a", "b", "c"}) {
+    auto c = std::static_pointer_cast<rt::Clip>(w.runtime.makeSymbol("Spin"));
+    c->name = n;
+    for (int f = 1; f <= 3; ++f) c->addFrameScript(f, [&w, n, f] { w.log.push_back(n + std::to_string(f)); });
+    spin[n] = c;
+  }
+  holder->addChild(spin["a"]);
+  holder->addChild(spin["b"]);
+  w.stage().addChild(spin["c"]);
+  w.log.clear();
+  struct Step { std::function<void()> change; const char* want; } steps[] = {
+      {[] {}, "a2 b2 c2"},
+      {[&] { holder->addChildAt(spin["c"], 0); }, "c3 a3 b3"},
+      {[&] { holder->removeChild(*spin["a"]); }, "c1 b1"},
+      {[&] { spin["b"]->stop(); }, "c2"},
+      {[&] { w.stage().addChild(spin["a"]); spin["b"]->play(); }, "c3 b2 a1"},
+      {[&] { holder->removeChild(*spin["c"]); spin["a"]->addChild(spin["c"]); }, "b3 a2 c1"},
+      {[&] { spin["a"]->destroy(); }, "b1"},
+  };
+  for (const auto& s : steps) {
+    s.change();
+    w.log.clear();
+    w.frames(1);
+    std::string got;
+    for (const auto& l : w.log) got += (got.empty() ? "" : " ") + l;
+    EXPECT_EQ(got, s.want);
+  }
 }
 
 TEST(Timeline, AMultiFrameClipPlaysFromBirthUnlessStopped) {

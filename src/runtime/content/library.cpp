@@ -2,6 +2,8 @@
 
 #include <fstream>
 #include <sstream>
+#include <string_view>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -288,13 +290,21 @@ std::unique_ptr<SymbolDef> symbol(const json& j, const Where& file, std::size_t 
       childFields.push_back("children[" + std::to_string(i) + "]");
     }
   }
-  // Two children with one name on one frame.
-  for (std::size_t a = 0; a < s->children.size(); ++a)
-    for (std::size_t b = a + 1; b < s->children.size(); ++b) {
-      const auto &pa = s->children[a], &pb = s->children[b];
-      if (!pa.name.empty() && pa.name == pb.name && pa.frames.from <= pb.frames.to && pb.frames.from <= pa.frames.to)
-        w.at(childFields[b] + ".name").fail("two children named '" + pa.name + "' on frame " + std::to_string(std::max(pa.frames.from, pb.frames.from)));
+  // Two children with one name on one frame. The spans seen so far under each name do not
+  // overlap (else the check has failed), so each name keeps them ordered by first frame.
+  std::unordered_map<std::string_view, std::map<int, int>> spansOf;  // name -> from -> to
+  for (std::size_t b = 0; b < s->children.size(); ++b) {
+    const auto& pb = s->children[b];
+    if (pb.name.empty()) continue;
+    auto& spans = spansOf[pb.name];
+    auto next = spans.upper_bound(pb.frames.to);  // the first span that starts after this one
+    if (next != spans.begin() && std::prev(next)->second >= pb.frames.from) {
+      auto clash = std::prev(next);
+      while (clash != spans.begin() && std::prev(clash)->second >= pb.frames.from) --clash;
+      w.at(childFields[b] + ".name").fail("two children named '" + pb.name + "' on frame " + std::to_string(std::max(clash->first, pb.frames.from)));
     }
+    spans.emplace(pb.frames.from, pb.frames.to);
+  }
   return s;
 }
 

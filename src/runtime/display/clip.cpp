@@ -1,6 +1,7 @@
 #include "runtime/display/clip.h"
 
 #include <cstdio>
+#include <unordered_map>
 
 #include "runtime/runtime.h"
 
@@ -120,10 +121,15 @@ void Clip::addFrameScript(std::string_view label, std::function<void()> script) 
   else std::fprintf(stderr, "clip %s has no label %.*s\n", name.c_str(), static_cast<int>(label.size()), label.data());
 }
 
+void Clip::setPlaying(bool on) {
+  playing_ = on;
+  setSelfPlaying(on);
+}
+
 void Clip::goTo(int frame, bool playAfter) {
   if (destroyed()) return;
   frame = std::clamp(frame, 1, totalFrames());
-  playing_ = playAfter && totalFrames() > 1;
+  setPlaying(playAfter && totalFrames() > 1);
   if (frame == frame_) return;  // the frame shown: no entry
   firstFrameRan_ = true;  // a clip sent elsewhere before it joined the stage skips frame 1's script
   enter(frame);
@@ -132,7 +138,7 @@ void Clip::goTo(int frame, bool playAfter) {
 void Clip::attachSymbol(const SymbolDef& symbol) {
   symbol_ = &symbol;
   frame_ = 1;
-  playing_ = symbol.frames > 1;
+  setPlaying(symbol.frames > 1);
   placed_.assign(symbol.children.size(), {});
   for (std::size_t i = 0; i < symbol.children.size(); ++i) {
     const Placement& p = symbol.children[i];
@@ -187,28 +193,60 @@ void Clip::enter(int frame) {
   frame_ = frame;
   if (symbol_) {
     const auto& placements = symbol_->children;
-    for (std::size_t i = 0; i < placements.size(); ++i) {
-      if (!placements[i].frames.holds(from) || placements[i].frames.holds(frame)) continue;
-      if (auto o = placed_[i].lock(); o && o->parent() == this) o->destroy();
-      placed_[i].reset();
-    }
-    std::vector<ObjectPtr> fresh;
-    for (std::size_t i = 0; i < placements.size(); ++i) {
-      if (placements[i].frames.holds(from) || !placements[i].frames.holds(frame)) continue;
-      ObjectPtr o = makePlaced(placements[i]);
-      // Depth: below the first placed child of a later placement, else above every placed child.
-      int at = -1, lastPlaced = -1;
-      for (std::size_t j = 0; j < placements.size(); ++j) {
-        auto other = placed_[j].lock();
-        if (!other || other->parent() != this) continue;
-        int idx = getChildIndex(*other);
-        if (j > i && (at < 0 || idx < at)) at = idx;
-        if (j < i) lastPlaced = std::max(lastPlaced, idx);
+    const std::size_t n = placements.size();
+    std::vector<DisplayObject*> leaving;
+    std::vector<std::size_t> entering;
+    for (std::size_t i = 0; i < n; ++i) {
+      bool was = placements[i].frames.holds(from), is = placements[i].frames.holds(frame);
+      if (was && !is) {
+        if (auto o = placed_[i].lock(); o && o->parent() == this) leaving.push_back(o.get());
+        placed_[i].reset();
+      } else if (is && !was) {
+        entering.push_back(i);
       }
-      if (at < 0) at = lastPlaced + 1;
-      placed_[i] = o;
-      insertChild(o, at, false);
-      fresh.push_back(std::move(o));
+    }
+    destroyChildren(leaving);
+    std::vector<ObjectPtr> fresh;
+    if (!entering.empty()) {
+      // Depth: below the lowest child of a later placement, else above every placed child.
+      // Where each placed child that stays stands now:
+      const auto& kids = children();
+      std::unordered_map<const DisplayObject*, int> index;
+      index.reserve(kids.size());
+      for (std::size_t k = 0; k < kids.size(); ++k) index.emplace(kids[k].get(), static_cast<int>(k));
+      std::vector<int> keptAt(n, -1);
+      int top = -1;  // the placed child standing highest
+      for (std::size_t j = 0; j < n; ++j)
+        if (auto o = placed_[j].lock(); o && o->parent() == this) {
+          keptAt[j] = index.at(o.get());
+          top = std::max(top, keptAt[j]);
+        }
+      // below[i]: the lowest child of a placement after i, or -1.
+      std::vector<int> below(n, -1);
+      int lowest = -1;
+      for (std::size_t i = n; i-- > 0;) {
+        below[i] = lowest;
+        if (keptAt[i] >= 0 && (lowest < 0 || keptAt[i] < lowest)) lowest = keptAt[i];
+      }
+      // Fresh children go just below that child, in placement order; those with none after
+      // them go just above the highest placed child (at the bottom when there is none).
+      std::vector<std::vector<ObjectPtr>> under(kids.size());
+      std::vector<ObjectPtr> over;
+      for (std::size_t i : entering) {
+        ObjectPtr o = makePlaced(placements[i]);
+        placed_[i] = o;
+        (below[i] >= 0 ? under[static_cast<std::size_t>(below[i])] : over).push_back(o);
+        fresh.push_back(std::move(o));
+      }
+      std::vector<ObjectPtr> order;
+      order.reserve(kids.size() + fresh.size());
+      if (top < 0) order = over;
+      for (std::size_t k = 0; k < kids.size(); ++k) {
+        order.insert(order.end(), under[k].begin(), under[k].end());
+        order.push_back(kids[k]);
+        if (static_cast<int>(k) == top) order.insert(order.end(), over.begin(), over.end());
+      }
+      setChildOrder(std::move(order));
     }
     if (onStage())
       for (auto& o : fresh)

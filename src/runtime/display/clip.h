@@ -28,8 +28,8 @@ class Clip : public Container {
   void gotoAndStop(std::string_view label);
   void gotoAndPlay(int frame);
   void gotoAndPlay(std::string_view label);
-  void play() { playing_ = totalFrames() > 1; }
-  void stop() { playing_ = false; }
+  void play() { setPlaying(totalFrames() > 1); }
+  void stop() { setPlaying(false); }
   void nextFrame();
   void prevFrame();
   std::optional<int> frameOf(std::string_view label) const;
@@ -59,6 +59,7 @@ class Clip : public Container {
   virtual void symbolAttached() {}
 
  private:
+  void setPlaying(bool on);
   void goTo(int frame, bool playAfter);
   void enter(int frame);
   void runScript(int frame);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <unordered_set>
 
 #include "runtime/display/clip.h"
 #include "runtime/runtime.h"
@@ -133,6 +134,25 @@ void DisplayObject::destroy() {
   markDestroyed();
 }
 
+void DisplayObject::countPlaying(std::int64_t delta) {
+  if (delta == 0) return;
+  for (DisplayObject* o = this; o; o = o->parent_) o->playingBelow_ += delta;
+}
+
+void DisplayObject::setSelfPlaying(bool on) {
+  if (on == selfPlaying_) return;
+  selfPlaying_ = on;
+  countPlaying(on ? 1 : -1);
+}
+
+void DisplayObject::collectPlaying(std::vector<ObjectPtr>& out) {
+  if (playingBelow_ == 0) return;
+  if (selfPlaying_) out.push_back(shared_from_this());
+  if (auto* c = dynamic_cast<Container*>(this))
+    for (const auto& ch : c->children())
+      if (ch->playingBelow_ != 0) ch->collectPlaying(out);
+}
+
 void DisplayObject::markDestroyed() {
   if (destroyed_) return;
   destroyed_ = true;
@@ -163,9 +183,11 @@ DisplayObject& Container::insertChild(ObjectPtr child, int index, bool notify) {
       if (old == this && static_cast<int>(it - old->children_.begin()) < index) --index;
       old->children_.erase(it);
     }
+    old->countPlaying(-child->playingBelow_);
   }
   index = std::clamp(index, 0, numChildren());
   child->parent_ = this;
+  countPlaying(child->playingBelow_);
   children_.insert(children_.begin() + index, std::move(child));
   if (notify && onStage()) notifyJoinedStage(ref);
   return ref;
@@ -177,8 +199,37 @@ ObjectPtr Container::removeChild(DisplayObject& child) {
   ObjectPtr out = *it;
   children_.erase(it);
   out->parent_ = nullptr;
+  countPlaying(-out->playingBelow_);
   if (auto* r = Runtime::currentOrNull()) r->retire(out);
   return out;
+}
+
+void Container::destroyChildren(const std::vector<DisplayObject*>& leaving) {
+  if (leaving.empty()) return;
+  std::unordered_set<const DisplayObject*> gone(leaving.begin(), leaving.end());
+  std::vector<ObjectPtr> out;
+  out.reserve(leaving.size());
+  std::erase_if(children_, [&](const ObjectPtr& c) {
+    if (!gone.count(c.get())) return false;
+    out.push_back(c);
+    return true;
+  });
+  Runtime* r = Runtime::currentOrNull();
+  for (auto& o : out) {
+    o->parent_ = nullptr;
+    countPlaying(-o->playingBelow_);
+    if (r) r->retire(o);
+  }
+  for (DisplayObject* o : leaving) o->markDestroyed();
+}
+
+void Container::setChildOrder(std::vector<ObjectPtr> order) {
+  for (auto& o : order)
+    if (o->parent_ != this) {
+      o->parent_ = this;
+      countPlaying(o->playingBelow_);
+    }
+  children_ = std::move(order);
 }
 
 int Container::getChildIndex(const DisplayObject& child) const {

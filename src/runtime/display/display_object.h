@@ -23,6 +23,7 @@ enum class EventType { MouseDown, MouseUp, MouseMove, Click, MouseOver, MouseOut
 enum class Key { Back, Other };
 
 class DisplayObject;
+using ObjectPtr = std::shared_ptr<DisplayObject>;
 
 // Says whether an object still lives: expired once it is freed, false once it is destroyed.
 using LifeToken = std::weak_ptr<const bool>;
@@ -174,8 +175,16 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   std::weak_ptr<DisplayObject> weak() { return weak_from_this(); }
   LifeToken life() const { return life_; }
 
+  // Playing clips in this subtree, this object included. The tick visits only the branches
+  // that hold one, so a still tree costs nothing to advance.
+  std::int64_t playingBelow() const { return playingBelow_; }
+  // The playing clips of this subtree in tree order (parent before children, children in order).
+  void collectPlaying(std::vector<ObjectPtr>& out);
+
  protected:
   virtual void markDestroyed();
+  // A clip of this object starts (+1) or stops (-1) playing.
+  void setSelfPlaying(bool on);
 
  private:
   friend class Container;
@@ -191,15 +200,16 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
     LifeToken owner;
     bool ownerBound;
   };
+  void countPlaying(std::int64_t delta);
   std::vector<Listener> listeners_;
   Container* parent_ = nullptr;
+  std::int64_t playingBelow_ = 0;
+  bool selfPlaying_ = false;
   double rotation_ = 0;
   std::uint64_t id_;
   bool destroyed_ = false;
   std::shared_ptr<bool> life_ = std::make_shared<bool>(true);
 };
-
-using ObjectPtr = std::shared_ptr<DisplayObject>;
 
 class Container : public DisplayObject {
  public:
@@ -232,6 +242,12 @@ class Container : public DisplayObject {
  protected:
   // Inserts a child; with notify, a child that joins the stage runs its first-frame work.
   DisplayObject& insertChild(ObjectPtr child, int index, bool notify);
+  // Takes these children (each a child of this container) out in one pass and destroys them,
+  // in the order given.
+  void destroyChildren(const std::vector<DisplayObject*>& leaving);
+  // Replaces the children with `order`: the same children, reordered, and fresh objects that
+  // have no parent yet. Nothing is notified.
+  void setChildOrder(std::vector<ObjectPtr> order);
   void markDestroyed() override;
   // Called when a subtree has joined the stage, so clips can run their first frame.
   virtual void joinedStage() {}

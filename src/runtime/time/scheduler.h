@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "runtime/display/display_object.h"
@@ -20,27 +21,44 @@ class Scheduler {
   // Clearing 0, an unknown or a finished handle does nothing.
   void clear(int handle);
   bool active(int handle) const;
-  std::size_t size() const { return timers_.size(); }
+  std::size_t size() const { return timed_.size() + frames_.size(); }
 
   // Tick steps: due timers (earliest due first, ties in creation order), then frame callbacks.
+  // A repeating timer runs at most once a tick: occurrences missed in a long tick are skipped,
+  // and it keeps its phase.
   void runDue(double nowMs);
   void runFrame();
   double now() const { return now_; }
   void setNow(double ms) { now_ = ms; }
 
  private:
-  enum class Kind { Once, Repeat, Frame };
   struct Timer {
-    Kind kind;
+    bool repeat;
     double due, period;
     Fn fn;
     LifeToken owner;
     bool ownerBound;
   };
-  int add(Kind kind, double ms, Fn fn, LifeToken owner);
-  std::map<int, Timer> timers_;  // by handle, which is creation order
+  // A place in the queue: the timer's handle and the due time it was queued for. An entry whose
+  // timer has gone or moved on is stale and skipped when it comes up.
+  struct Entry {
+    double due;
+    int handle;
+  };
+  struct Later {
+    bool operator()(const Entry& a, const Entry& b) const { return a.due != b.due ? a.due > b.due : a.handle > b.handle; }
+  };
+  int add(bool repeat, double ms, Fn fn, LifeToken owner);
+  void queue(Entry e);
+  void dropStaleEntries();
+
+  std::unordered_map<int, Timer> timed_;  // one-shot and repeating, by handle
+  std::vector<Entry> heap_;               // a min-heap on (due, handle)
+  std::vector<Entry> waiting_;            // made while due timers run: queued after that step
+  std::map<int, Timer> frames_;           // per-frame callbacks, in creation order
   int next_ = 1;
   double now_ = 0;
+  bool running_ = false;
 };
 
 }  // namespace rt

@@ -60,6 +60,7 @@ void Tweens::set(DisplayObject& o, int p, double v) {
 int Tweens::to(DisplayObject& target, double seconds, TweenTo props, TweenOptions options) {
   Tween t;
   t.id = next_++;
+  t.targetId = target.id();
   t.target = target.weak_from_this();
   t.life = target.life();
   t.durationMs = std::max(0.0, seconds * 1000);
@@ -69,35 +70,47 @@ int Tweens::to(DisplayObject& target, double seconds, TweenTo props, TweenOption
   t.runsLeft = options.repeat < 0 ? -1 : options.repeat + 1;
   t.options = std::move(options);
   // The new tween takes its properties over from any running tween of the same object.
-  for (auto& other : tweens_) {
-    if (other.life.lock() != t.life.lock()) continue;
+  std::vector<int>& mine = byTarget_[t.targetId];
+  std::erase_if(mine, [&](int id) {
+    Tween& other = tweens_.at(id);
     for (int p = 0; p < PropCount; ++p)
       if (t.end[p]) other.end[p].reset();
-  }
-  std::erase_if(tweens_, [](const Tween& o) {
-    return std::none_of(std::begin(o.end), std::end(o.end), [](const auto& e) { return e.has_value(); });
+    bool empty = std::none_of(std::begin(other.end), std::end(other.end), [](const auto& e) { return e.has_value(); });
+    if (empty) tweens_.erase(id);
+    return empty;
   });
-  tweens_.push_back(std::move(t));
-  return tweens_.back().id;
+  mine.push_back(t.id);
+  int id = t.id;
+  tweens_.emplace(id, std::move(t));
+  return id;
+}
+
+void Tweens::erase(std::map<int, Tween>::iterator it) {
+  auto of = byTarget_.find(it->second.targetId);
+  if (of != byTarget_.end()) {
+    std::erase(of->second, it->first);
+    if (of->second.empty()) byTarget_.erase(of);
+  }
+  tweens_.erase(it);
 }
 
 void Tweens::kill(int id) {
-  std::erase_if(tweens_, [&](const Tween& t) { return t.id == id; });
+  if (auto it = tweens_.find(id); it != tweens_.end()) erase(it);
 }
 
 void Tweens::killOf(const DisplayObject& target) {
-  auto life = target.life().lock();
-  std::erase_if(tweens_, [&](const Tween& t) { return t.life.lock() == life; });
+  auto of = byTarget_.find(target.id());
+  if (of == byTarget_.end()) return;
+  for (int id : of->second) tweens_.erase(id);
+  byTarget_.erase(of);
 }
 
-bool Tweens::running(int id) const {
-  return std::any_of(tweens_.begin(), tweens_.end(), [&](const Tween& t) { return t.id == id; });
-}
+bool Tweens::running(int id) const { return tweens_.count(id) != 0; }
 
 void Tweens::advance(double nowMs) {
   now_ = nowMs;
   std::vector<std::function<void()>> completed;
-  for (auto& t : tweens_) {
+  for (auto& [id, t] : tweens_) {
     auto obj = t.target.lock();
     if (!obj || !alive(t.life)) { t.runsLeft = 0; continue; }
     if (nowMs < t.startMs) continue;
@@ -121,7 +134,10 @@ void Tweens::advance(double nowMs) {
     if (t.options.yoyo) t.reversed = !t.reversed;
     t.startMs += t.durationMs + t.options.repeatDelay * 1000;
   }
-  std::erase_if(tweens_, [](const Tween& t) { return t.runsLeft == 0; });
+  for (auto it = tweens_.begin(); it != tweens_.end();) {
+    auto at = it++;
+    if (at->second.runsLeft == 0) erase(at);
+  }
   for (auto& fn : completed) fn();
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 // Tweens of an object's position, scale, rotation and alpha over seconds.
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "runtime/display/display_object.h"
@@ -39,6 +42,7 @@ class Tweens {
   enum Prop { X, Y, ScaleX, ScaleY, Rotation, Alpha, PropCount };
   struct Tween {
     int id;
+    std::uint64_t targetId;
     std::weak_ptr<DisplayObject> target;
     LifeToken life;
     double durationMs, startMs;  // start of the current run
@@ -51,7 +55,9 @@ class Tweens {
   };
   static double get(DisplayObject& o, int p);
   static void set(DisplayObject& o, int p, double v);
-  std::vector<Tween> tweens_;
+  void erase(std::map<int, Tween>::iterator it);
+  std::map<int, Tween> tweens_;                                 // by id, which is start order
+  std::unordered_map<std::uint64_t, std::vector<int>> byTarget_;  // object id -> its tweens
   int next_ = 1;
   double now_ = 0;
 };
