@@ -16,7 +16,13 @@
 // Forms of success: one overlap with any of `targets`; a rub (`rub`: passes over two zones,
 // zone 1 then zone 2, its progress kept in the level for the whole attempt); or a level's own
 // test (`custom`) for ordered checkpoints and the like. The test runs on every pointer move over
-// the proxy, or once at the release.
+// the proxy, or once at the release. Other rows, for instance:
+//   a flame that stays under the pointer a second before it lights:  .successDelayMs = 1000
+//   a net tested by its part `net_hit` when let go:  .part = "net_hit", .test = DragTest::OnRelease
+//   a toy that stays in the bar, dragged in any view:  .views = {}, .after = AfterDrag::ShowAgain
+//   a torch hidden in its slot after use:  .after = AfterDrag::HideKeepSlot
+//   checkpoints in order with cancel zones:  .custom = [](RoomLevel& l, rt::DisplayObject& tip) {...}
+//     returning DragStep::Succeed, DragStep::Cancel or DragStep::Continue
 #include <functional>
 #include <memory>
 #include <optional>

@@ -69,6 +69,29 @@ TEST_F(Level3, TheNoteDragsOntoTheWallOnlyOnceItsLampIsPressed) {
   EXPECT_TRUE(l->open[39]);
 }
 
+TEST_F(Level3, StepsLeftPendingWhenTheirViewIsLeftStillReachTheLevel) {
+  struct Case { const char* view; int item; const char* gate; const char* presses; const char* flag; };
+  for (auto c : {Case{"camerapg", 12, "open3", "tap camerahit1\n", "open36"},
+                 Case{"phonepg", 10, "open29", "tap obj10\ntap hits5\n", "open20"},
+                 Case{"exitpg", 22, "open3", "tap obj22\ntap hits11\n", "open40"}}) {
+    SCOPED_TRACE(c.view);
+    fresh();
+    give({c.item, 7});
+    l->flags.set(c.gate, true);
+    l->goView(c.view);
+    ok(std::string(c.presses) + "tap bck_btn\nwait 600\n");
+    EXPECT_EQ(l->currentLabel(), "gamepg");
+    EXPECT_TRUE(l->isSet(c.flag));
+  }
+  EXPECT_FALSE(l->bar.holds(22));
+  fresh();
+  give({12, 7});
+  l->goView("camerapg");
+  ok("tap camerahit1\ntap bck_btn\nwait 250\n");
+  EXPECT_FALSE(l->bar.holds(12));  // the camera's callback ran without its clip
+  EXPECT_EQ(on(1), 7);
+}
+
 TEST_F(Level3, CountedPiecesTakeOneSlotInAnyOrder) {
   for (auto order : {std::vector<int>{1, 2, 3}, std::vector<int>{3, 1, 2}}) {
     fresh();
