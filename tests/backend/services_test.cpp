@@ -184,6 +184,24 @@ TEST(MixerSound, NoAudioDeviceMeansSilence) {
   sound.stopAll();
 }
 
+TEST(MixerSound, ADeviceOpenedLaterStartsTheMusicAskedForMeanwhile) {
+  struct Case { const char* what; bool stopMeanwhile; bool wantPlaying; } cases[] = {
+      {"music asked for before the device opens starts with it", false, true},
+      {"a stop meanwhile cancels it", true, false},
+  };
+  for (const auto& c : cases) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    rt::sdl::MixerSound sound(TB_CONTENT_DIR, rt::sdl::MixerSound::Open::Later);
+    sound.playMusic("music.ogg", 2147483647);
+    if (c.stopMeanwhile) sound.stopAll();
+    EXPECT_FALSE(sound.playing()) << c.what;
+    sound.openDevice();
+    ::unsetenv("SDL_AUDIODRIVER");
+    if (sound.silent()) GTEST_SKIP() << "no dummy audio driver in this SDL";
+    EXPECT_EQ(sound.playing(), c.wantPlaying) << c.what;
+  }
+}
+
 TEST(MixerSound, TheShippedMusicPlaysAndStops) {
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);  // a device that plays to nowhere
   rt::sdl::MixerSound sound(TB_CONTENT_DIR);

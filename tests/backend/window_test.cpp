@@ -2,13 +2,60 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
+#include "runtime/backend/sdl/ads.h"
 #include "runtime/backend/sdl/app.h"
 #include "runtime/backend/sdl/services.h"
 #include "runtime/backend/sdl/window.h"
 #include "runtime/runtime.h"
 
 namespace {
+
+TEST(WindowLook, ChangesWithWhatIsDrawnAndOnlyWithThat) {
+  rt::Runtime runtime;
+  runtime.library.loadText(R"({"symbols":[{"name":"Two","frames":2,"shapes":[{"type":"rect","w":9,"h":9,"fill":"#ffffff"}]}]})", "look.json");
+  auto clip = std::static_pointer_cast<rt::Clip>(runtime.makeSymbol("Two"));
+  clip->stop();
+  runtime.stage().addChild(clip);
+  auto label = std::make_shared<rt::TextField>();
+  runtime.stage().addChild(label);
+  auto hidden = std::make_shared<rt::Clip>();
+  hidden->visible = false;
+  auto inHidden = runtime.makeSymbol("Two");
+  hidden->addChild(inHidden);
+  runtime.stage().addChild(hidden);
+  rt::sdl::SimulatedAds ads;
+  struct Case { const char* what; std::function<void()> change; bool looksNew; } cases[] = {
+      {"a still tick", [&] { runtime.advance(rt::Runtime::frameMs()); }, false},
+      {"moved", [&] { clip->x += 1; }, true},
+      {"scaled", [&] { clip->scaleY = 2; }, true},
+      {"turned", [&] { clip->setRotation(30); }, true},
+      {"faded", [&] { clip->alpha = 0.5; }, true},
+      {"another frame", [&] { clip->gotoAndStop(2); }, true},
+      {"the same frame again", [&] { clip->gotoAndStop(2); }, false},
+      {"a line drawn", [&] { clip->graphics.lineTo(5, 5); }, true},
+      {"a glow", [&] { clip->filters.push_back({}); }, true},
+      {"a text", [&] { label->text = "hello"; }, true},
+      {"a text's colour", [&] { label->colour = 0xFF0000; }, true},
+      {"inside a hidden branch", [&] { inHidden->x = 40; }, false},
+      {"the branch shown", [&] { hidden->visible = true; }, true},
+      {"a child added", [&] { clip->addChild(rt::ObjectPtr(runtime.makeSymbol("Two"))); }, true},
+      {"an empty child added", [&] { clip->addChild(std::make_shared<rt::Clip>()); }, false},
+      {"faded out", [&] { label->alpha = 0; }, true},
+      {"a faded-out text", [&] { label->text = "unseen"; }, false},
+      {"moved off the stage", [&] { clip->x = 5000; }, true},
+      {"another frame off the stage", [&] { clip->gotoAndStop(1); }, false},
+      {"back on the stage", [&] { clip->x = 100; }, true},
+      {"listeners and pointer settings", [&] { clip->mouseEnabled = false; clip->buttonMode = true; }, false},
+      {"the ad banner", [&] { ads.showBanner("unit", 728, 90); }, true},
+  };
+  for (const auto& c : cases) {
+    std::uint64_t before = rt::sdl::lookOf(runtime.stage(), &ads);
+    c.change();
+    EXPECT_EQ(rt::sdl::lookOf(runtime.stage(), &ads) != before, c.looksNew) << c.what;
+  }
+}
 
 // Runs the window loop on SDL's display-less video driver.
 class HeadlessWindow : public ::testing::Test {

@@ -10,10 +10,20 @@ int Scheduler::add(bool repeat, double ms, Fn fn, LifeToken owner) {
   bool bound = !owner.expired();
   double period = repeat ? std::max(ms, 1.0) : std::max(ms, 0.0);
   double due = now_ + period;
-  timed_.emplace(h, Timer{repeat, due, period, std::move(fn), std::move(owner), bound});
+  int slot;
+  if (!freeSlots_.empty()) {
+    slot = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    slot = static_cast<int>(slots_.size());
+    slots_.emplace_back();
+  }
+  slots_[static_cast<std::size_t>(slot)] = Timer{h, repeat, bound, due, period, std::move(fn), std::move(owner)};
+  slotOf_[h] = slot;
+  ++live_;
   // Timers made while this step runs wait for the next tick.
-  if (running_) waiting_.push_back({due, h});
-  else queue({due, h});
+  if (running_) waiting_.push_back({due, h, slot});
+  else queue({due, h, slot});
   return h;
 }
 
@@ -23,29 +33,47 @@ int Scheduler::setInterval(double ms, Fn fn, LifeToken owner) { return add(true,
 int Scheduler::onFrame(Fn fn, LifeToken owner) {
   int h = next_++;
   bool bound = !owner.expired();
-  frames_.emplace(h, Timer{false, 0, 0, std::move(fn), std::move(owner), bound});
+  frames_.emplace(h, Timer{h, false, bound, 0, 0, std::move(fn), std::move(owner)});
   return h;
 }
 
-void Scheduler::clear(int handle) {
-  if (timed_.erase(handle) == 0) frames_.erase(handle);
-  dropStaleEntries();
+const Scheduler::Timer* Scheduler::find(int handle) const {
+  auto it = slotOf_.find(handle);
+  return it == slotOf_.end() ? nullptr : &slots_[static_cast<std::size_t>(it->second)];
 }
 
-bool Scheduler::active(int handle) const { return timed_.count(handle) != 0 || frames_.count(handle) != 0; }
+void Scheduler::release(int slot) {
+  Timer& t = slots_[static_cast<std::size_t>(slot)];
+  slotOf_.erase(t.handle);
+  t = Timer{};
+  freeSlots_.push_back(slot);
+  --live_;
+  tidy();
+}
+
+void Scheduler::clear(int handle) {
+  auto it = slotOf_.find(handle);
+  if (it == slotOf_.end()) {
+    frames_.erase(handle);
+    return;
+  }
+  release(it->second);
+}
+
+bool Scheduler::active(int handle) const { return find(handle) != nullptr || frames_.count(handle) != 0; }
 
 void Scheduler::queue(Entry e) {
   heap_.push_back(e);
   std::push_heap(heap_.begin(), heap_.end(), Later{});
 }
 
-// Cleared timers leave their entries behind; once they outnumber the live ones the queue is
-// rebuilt, so setting and clearing long timers again and again keeps it small.
-void Scheduler::dropStaleEntries() {
-  if (heap_.size() < 64 || heap_.size() < 2 * timed_.size()) return;
+// Cleared timers leave their entries in the queue; once those outnumber the live timers they
+// are swept, so setting and clearing timers again and again keeps the queue small.
+void Scheduler::tidy() {
+  if (heap_.size() < 64 || heap_.size() <= 2 * live_) return;
   std::erase_if(heap_, [&](const Entry& e) {
-    auto it = timed_.find(e.handle);
-    return it == timed_.end() || it->second.due != e.due;
+    const Timer& t = slots_[static_cast<std::size_t>(e.slot)];
+    return t.handle != e.handle || t.due != e.due;
   });
   std::make_heap(heap_.begin(), heap_.end(), Later{});
 }
@@ -57,26 +85,24 @@ void Scheduler::runDue(double nowMs) {
     Entry e = heap_.front();
     std::pop_heap(heap_.begin(), heap_.end(), Later{});
     heap_.pop_back();
-    auto it = timed_.find(e.handle);
-    if (it == timed_.end() || it->second.due != e.due) continue;
-    Timer& t = it->second;
+    Timer& t = slots_[static_cast<std::size_t>(e.slot)];
+    if (t.handle != e.handle || t.due != e.due) continue;
+    Fn fn;
     if (t.ownerBound && !alive(t.owner)) {
-      timed_.erase(it);
+      release(e.slot);
       continue;
     }
-    Fn fn;
     if (!t.repeat) {
       fn = std::move(t.fn);
-      timed_.erase(it);
+      release(e.slot);
     } else {
       // The next occurrence after this tick: the ones a long tick passed over are skipped.
-      double steps = std::floor((nowMs - t.due) / t.period) + 1;
-      t.due += steps * t.period;
+      t.due += (std::floor((nowMs - t.due) / t.period) + 1) * t.period;
       if (t.due <= nowMs) t.due += t.period;
-      queue({t.due, e.handle});
+      queue({t.due, e.handle, e.slot});
       fn = t.fn;
     }
-    fn();
+    fn();  // may make or clear timers: `t` is not used past here
   }
   running_ = false;
   for (const Entry& e : waiting_) queue(e);

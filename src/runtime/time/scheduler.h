@@ -21,10 +21,10 @@ class Scheduler {
   // Clearing 0, an unknown or a finished handle does nothing.
   void clear(int handle);
   bool active(int handle) const;
-  std::size_t size() const { return timed_.size() + frames_.size(); }
+  std::size_t size() const { return live_ + frames_.size(); }
 
   // Tick steps: due timers (earliest due first, ties in creation order), then frame callbacks.
-  // A repeating timer runs at most once a tick: occurrences missed in a long tick are skipped,
+  // A repeating timer runs at most once a tick: occurrences a long tick passed over are skipped,
   // and it keeps its phase.
   void runDue(double nowMs);
   void runFrame();
@@ -33,29 +33,34 @@ class Scheduler {
 
  private:
   struct Timer {
-    bool repeat;
-    double due, period;
+    int handle = 0;  // 0: the slot is free
+    bool repeat = false, ownerBound = false;
+    double due = 0, period = 0;
     Fn fn;
     LifeToken owner;
-    bool ownerBound;
   };
-  // A place in the queue: the timer's handle and the due time it was queued for. An entry whose
-  // timer has gone or moved on is stale and skipped when it comes up.
+  // A place in the queue. An entry whose slot has since been freed or reused is stale and
+  // skipped when it comes up.
   struct Entry {
     double due;
-    int handle;
+    int handle, slot;
   };
   struct Later {
     bool operator()(const Entry& a, const Entry& b) const { return a.due != b.due ? a.due > b.due : a.handle > b.handle; }
   };
   int add(bool repeat, double ms, Fn fn, LifeToken owner);
+  const Timer* find(int handle) const;
+  void release(int slot);
   void queue(Entry e);
-  void dropStaleEntries();
+  void tidy();
 
-  std::unordered_map<int, Timer> timed_;  // one-shot and repeating, by handle
-  std::vector<Entry> heap_;               // a min-heap on (due, handle)
-  std::vector<Entry> waiting_;            // made while due timers run: queued after that step
-  std::map<int, Timer> frames_;           // per-frame callbacks, in creation order
+  std::vector<Timer> slots_;               // one-shot and repeating timers, side by side
+  std::vector<int> freeSlots_;
+  std::unordered_map<int, int> slotOf_;    // handle -> slot of each live timer
+  std::size_t live_ = 0;
+  std::vector<Entry> heap_;                // a min-heap on (due, handle)
+  std::vector<Entry> waiting_;             // made while due timers run: queued after that step
+  std::map<int, Timer> frames_;            // per-frame callbacks, in creation order
   int next_ = 1;
   double now_ = 0;
   bool running_ = false;

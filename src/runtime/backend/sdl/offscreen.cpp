@@ -18,7 +18,8 @@ struct OffscreenCanvas::Impl {
 
 OffscreenCanvas::OffscreenCanvas(int width, int height, std::filesystem::path contentDir)
     : impl_(std::make_unique<Impl>()) {
-  impl_->surface.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
+  // The window's own pixel format, so what is drawn here, and its cost, are the window's.
+  impl_->surface.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888));
   if (!impl_->surface) {
     impl_->error = std::string("cannot make a surface: ") + SDL_GetError();
     return;
@@ -66,7 +67,13 @@ bool OffscreenCanvas::savePng(const std::filesystem::path& file, std::string& wh
     return false;
   }
   SDL_RenderFlush(impl_->renderer.get());
-  if (IMG_SavePNG(impl_->surface.get(), file.c_str()) != 0) {
+  // Written with an opaque alpha channel, so the picture blends like any other image.
+  SurfacePtr rgba(SDL_ConvertSurfaceFormat(impl_->surface.get(), SDL_PIXELFORMAT_RGBA32, 0));
+  if (!rgba) {
+    why = std::string("cannot convert the picture: ") + SDL_GetError();
+    return false;
+  }
+  if (IMG_SavePNG(rgba.get(), file.c_str()) != 0) {
     why = "cannot write " + file.string() + ": " + IMG_GetError();
     return false;
   }

@@ -15,7 +15,7 @@ Services makeServices(std::unique_ptr<RecordStore> records, std::unique_ptr<Down
   Services s;
   s.records = std::move(records);
   s.downloads = std::move(downloads);
-  s.sound = std::make_unique<MixerSound>(contentDir);
+  s.sound = std::make_unique<MixerSound>(contentDir, MixerSound::Open::Later);  // the window opens it
   s.browser = std::make_unique<SdlBrowser>();
   s.ads = std::make_unique<SimulatedAds>();
   s.app = std::make_unique<SdlApp>();

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "runtime/backend/sdl/sdl_handles.h"
 
@@ -11,7 +12,8 @@ namespace rt::sdl {
 struct MixerSound::Impl {
   std::filesystem::path contentDir;
   std::optional<Subsystem> audio;
-  bool open = false;
+  bool tried = false, open = false;
+  std::optional<std::pair<std::string, int>> waiting;  // music asked for before the device opened
   std::map<std::filesystem::path, MusicPtr> tracks;
   std::filesystem::path missingLogged;
 
@@ -25,8 +27,14 @@ struct MixerSound::Impl {
   }
 };
 
-MixerSound::MixerSound(std::filesystem::path contentDir) : impl_(std::make_unique<Impl>()) {
+MixerSound::MixerSound(std::filesystem::path contentDir, Open open) : impl_(std::make_unique<Impl>()) {
   impl_->contentDir = std::move(contentDir);
+  if (open == Open::Now) openDevice();
+}
+
+void MixerSound::openDevice() {
+  if (impl_->tried) return;
+  impl_->tried = true;
   impl_->audio.emplace(SDL_INIT_AUDIO);
   if (!impl_->audio->ok()) {
     std::fprintf(stderr, "sound: no audio device (%s); the game runs silent\n", SDL_GetError());
@@ -41,6 +49,7 @@ MixerSound::MixerSound(std::filesystem::path contentDir) : impl_(std::make_uniqu
     return;
   }
   impl_->open = true;
+  if (auto w = std::exchange(impl_->waiting, std::nullopt)) playMusic(w->first, w->second);
 }
 
 MixerSound::~MixerSound() {
@@ -58,6 +67,7 @@ bool MixerSound::silent() const { return !impl_->open; }
 bool MixerSound::playing() const { return impl_->open && Mix_PlayingMusic() != 0; }
 
 void MixerSound::playMusic(const std::string& file, int loops) {
+  if (!impl_->tried) impl_->waiting.emplace(file, loops);
   if (!impl_->open) return;
   std::filesystem::path path = impl_->resolve(file);
   auto it = impl_->tracks.find(path);
@@ -76,6 +86,7 @@ void MixerSound::playMusic(const std::string& file, int loops) {
 }
 
 void MixerSound::stopAll() {
+  impl_->waiting.reset();
   if (!impl_->open) return;
   Mix_HaltMusic();
   Mix_HaltChannel(-1);

@@ -1,7 +1,11 @@
 #include "runtime/backend/sdl/window.h"
 
+#include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <string_view>
 #include <utility>
 
 #include "runtime/backend/sdl/ads.h"
@@ -9,6 +13,7 @@
 #include "runtime/backend/sdl/painter.h"
 #include "runtime/backend/sdl/pointer_router.h"
 #include "runtime/backend/sdl/sdl_handles.h"
+#include "runtime/backend/sdl/sound.h"
 #include "runtime/backend/sdl/tilt.h"
 
 namespace rt::sdl {
@@ -20,6 +25,56 @@ constexpr bool kPhone = true;
 #else
 constexpr bool kPhone = false;
 #endif
+
+// Folds what the painter would draw into one number (see lookOf).
+class Look {
+ public:
+  void add(std::uint64_t v) { h_ = (h_ ^ v) * 0x100000001B3ull + (h_ >> 29); }
+  void add(double v) { add(std::bit_cast<std::uint64_t>(v + 0.0)); }  // +0.0: -0 looks as 0
+  void add(std::string_view s) { add(static_cast<std::uint64_t>(std::hash<std::string_view>{}(s))); add(static_cast<std::uint64_t>(s.size())); }
+  void add(Rect r) { add(r.x); add(r.y); add(r.w); add(r.h); add(static_cast<std::uint64_t>(r.empty)); }
+  std::uint64_t value() const { return h_; }
+
+  // An object counts where the painter would draw it: visible, not faded out, and with what it
+  // draws itself (a glow's reach around it included) on the stage.
+  void object(const DisplayObject& o, const Matrix& parent, double parentAlpha) {
+    if (!o.visible) return;
+    double alpha = parentAlpha * o.alpha;
+    if (alpha <= 0.002) return;
+    Matrix m = parent * o.localMatrix();
+    double reach = 4;
+    for (const auto& g : o.filters) {
+      add(static_cast<std::uint64_t>(g.colour)); add(g.alpha); add(g.blurX); add(g.blurY); add(g.strength);
+      add(static_cast<std::uint64_t>(g.quality));
+      reach = std::max(reach, 2 * std::max(g.blurX, g.blurY) + 4);
+    }
+    Rect box = m.apply(o.ownBounds());
+    if (!box.empty && Rect::of(box.x - reach, box.y - reach, box.w + 2 * reach, box.h + 2 * reach).intersects(stage_)) {
+      add(o.id());
+      add(m.a); add(m.b); add(m.c); add(m.d); add(m.tx); add(m.ty); add(alpha);
+      if (auto* t = dynamic_cast<const TextField*>(&o)) {
+        add(t->text); add(t->width); add(t->height); add(t->size); add(static_cast<std::uint64_t>(t->colour));
+        add(static_cast<std::uint64_t>(t->align)); add(static_cast<std::uint64_t>(t->bold));
+      }
+      if (auto* c = dynamic_cast<const Clip*>(&o)) {
+        add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(c->symbol())));
+        add(static_cast<std::uint64_t>(c->currentFrame()));
+      }
+      if (auto* c = dynamic_cast<const Container*>(&o))
+        for (const auto& s : c->graphics.segments()) {
+          add(s.from.x); add(s.from.y); add(s.to.x); add(s.to.y); add(s.thickness);
+          add(static_cast<std::uint64_t>(s.colour)); add(s.alpha);
+        }
+    }
+    if (auto* c = dynamic_cast<const Container*>(&o))
+      for (const auto& ch : c->children()) object(*ch, m, alpha);
+  }
+  void stageSize(double w, double h) { stage_ = Rect::of(0, 0, w, h); add(w); add(h); }
+
+ private:
+  std::uint64_t h_ = 0xCBF29CE484222325ull;
+  Rect stage_;
+};
 
 // Puts the runtime's draw hook and back-key default back as they were when the window goes.
 class HookGuard {
@@ -66,7 +121,7 @@ class Loop {
   Loop(Runtime& rt, SDL_Window* window, SDL_Renderer* renderer)
       : rt_(rt), window_(window), renderer_(renderer), painter_(renderer, rt.contentDir),
         app_(dynamic_cast<SdlApp*>(rt.services.app.get())), ads_(dynamic_cast<SimulatedAds*>(rt.services.ads.get())),
-        pointer_(rt.input, ads_) {}
+        sound_(dynamic_cast<MixerSound*>(rt.services.sound.get())), pointer_(rt.input, ads_) {}
 
   void run() {
     rt_.draw = [this](Stage& stage) { present(stage); };
@@ -100,14 +155,23 @@ class Loop {
     quit_ = true;
   }
 
+  // Draws and shows a frame only when the picture changed, or the window needs it again.
   void present(Stage& stage) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
+    std::uint64_t look = lookOf(stage, ads_);
+    if (!stale_ && look == shownLook_ && w == shownW_ && h == shownH_) return;
     painter_.setTargetSize(w, h);
     painter_.paint(stage);
     if (ads_) ads_->paint(painter_);
     painter_.endFrame();
     SDL_RenderPresent(renderer_);
+    stale_ = false;
+    shownLook_ = look;
+    shownW_ = w;
+    shownH_ = h;
+    // The window is up before the sound device is asked for, so a slow device never holds it.
+    if (sound_) sound_->openDevice();
   }
 
   void applyFullScreen() {
@@ -160,6 +224,10 @@ class Loop {
         quit_ = true;
         break;
       case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            e.window.event == SDL_WINDOWEVENT_RESIZED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+            e.window.event == SDL_WINDOWEVENT_RESTORED)
+          stale_ = true;
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) setActive(false);
         else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) setActive(true);
         break;
@@ -212,14 +280,29 @@ class Loop {
   Painter painter_;
   SdlApp* app_;
   SimulatedAds* ads_;
+  MixerSound* sound_;
   PointerRouter pointer_;
   DesktopTilt tilt_;
   Accelerometer accel_;
   std::optional<SDL_FingerID> finger_;
   bool quit_ = false, active_ = true, fullScreenDone_ = false;
+  bool stale_ = true;  // the window shows nothing yet, or was exposed or resized
+  std::uint64_t shownLook_ = 0;
+  int shownW_ = 0, shownH_ = 0;
 };
 
 }  // namespace
+
+std::uint64_t lookOf(const Stage& stage, const SimulatedAds* ads) {
+  Look look;
+  look.stageSize(stage.stageWidth, stage.stageHeight);
+  look.object(stage, Matrix{}, 1);
+  if (ads) {
+    look.add(ads->bannerRect());
+    look.add(static_cast<std::uint64_t>(ads->shown() ? static_cast<int>(*ads->shown()) + 1 : 0));
+  }
+  return look.value();
+}
 
 Point windowToStage(double wx, double wy, int windowWidth, int windowHeight) {
   if (windowWidth <= 0 || windowHeight <= 0) return {wx, wy};

@@ -1,6 +1,7 @@
 #pragma once
 // The game in a window: SDL events into the runtime's input, the tick at 60 frames a second on
 // the real clock, and the stage drawn stretched to fill the window with the ad layer over it.
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -21,6 +22,14 @@ struct WindowOptions {
 // Runs until the app asks to exit or the window is closed. Returns 0, or 1 when no window could
 // be opened (the reason written to stderr).
 int runWindow(Runtime& runtime, const WindowOptions& options = {});
+
+class SimulatedAds;
+
+// What the stage and the ad layer over it look like, as one number: where each object that draws
+// on the stage stands, its alpha, glow, frame, text and lines, in drawing order. The window draws
+// a frame only when this changes (or the window was exposed or resized), so a still screen costs
+// no drawing at all, and neither does anything moving off the stage.
+std::uint64_t lookOf(const Stage& stage, const SimulatedAds* ads);
 
 // A point in the window (window units) as a point on the stretched stage.
 Point windowToStage(double wx, double wy, int windowWidth, int windowHeight);
