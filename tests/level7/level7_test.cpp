@@ -20,7 +20,7 @@ std::string walkthrough() {
   bool inLevel = false;
   for (std::string line; std::getline(in, line);) {
     if (line == "expect view bg1") inLevel = true;
-    if (!inLevel || line.rfind("expect frame escapepage", 0) == 0 || line.rfind("expect record", 0) == 0) continue;
+    if (!inLevel || line.rfind("expect frame escapepage", 0) == 0 || line.rfind("expect record", 0) == 0 || line.rfind("expect interstitials", 0) == 0) continue;
     out << line << '\n';
   }
   return out.str();

@@ -60,12 +60,22 @@ level8::level8() : RoomLevel(template78Params(8, 7, "")) {
   unreachable("v18");
   unreachable("v19");
 
+  // Entering any view stops the running lights of the others: at most one interval runs, and
+  // only while its view is shown.
+  auto view = [this](room::ViewDef d) {
+    auto own = std::move(d.then);
+    d.then = [this, label = d.label, own] {
+      stopLightsBut(label);
+      if (own) own();
+    };
+    addView(std::move(d));
+  };
   const Wire back{"backbtn", "backfun"};
   std::vector<Wire> hubWires;
   for (int h = 1; h <= 6; ++h) hubWires.push_back({"hit" + std::to_string(h), "hitfun"});
   hubWires.insert(hubWires.end(), {{"next_inv", "movenext_inv"}, {"prev_inv", "moveprev_inv"},
                                    {"hitobj3", "hitfunction"}, {"hitobj5", "hitfunction"}});
-  addView({"bg1", "", true, hubWires,
+  view({"bg1", "", true, hubWires,
            std::vector<Restore>{hideWhen("", "lader"), hideWhen("n6", "hit1"), showWhen("use5", "lader"),
                                 hideWhen("use3", "hitobj3"), frameWhen("use3", "windows", 2), frameWhen("ph3", "windows", 3),
                                 frameWhen("openswap", "windows/swappuz", 2)} +
@@ -77,18 +87,18 @@ level8::level8() : RoomLevel(template78Params(8, 7, "")) {
                                     frameWhen("n5", "windows", 5), frameWhen("n5", "beds", 2), frameWhen("ph18", "beds", 3),
                                     frameWhen("use10", "beds", 4)},
            0});
-  addView({"s1", "bg1", false, {back}, {frameWhen("ph2", "pillowx", 2)}});
-  addView({"s2", "bg1", false, {back},
+  view({"s1", "bg1", false, {back}, {frameWhen("ph2", "pillowx", 2)}});
+  view({"s2", "bg1", false, {back},
            std::vector<Restore>{frameWhen("use3", "windows", 2), frameWhen("ph3", "windows", 3),
                                 frameWhen("openswap", "windows/swappuz", 2)} +
                panes() + std::vector<Restore>{frameWhen(kAllClosed, "windows", 5)}});
-  addView({"v4", "bg1", false, {back}, {}});
-  addView({"s4", "bg1", false, {back}, {frameWhen("openswap", "swappuz", 2)}});
-  addView({"s5", "bg1", false, {back, {"hitobj1", "hitfunction"}}, {hideWhen("use1", "hitobj1"), frameWhen("use1", "keycupboard", 4)}});
-  addView({"s6", "bg1", false, {back}, {}});
-  addView({"s43", "bg1", false, {back, {"hita1", "hita1fun"}}, {hideWhen("opennumber", "hita1"), frameWhen("opennumber", "bulbcub", 2)}});
-  addView({"s7", "s43", false, {back}, {}});
-  addView({"s8", "bg1", false, {back, {"hitobj2", "hitfunction"}},
+  view({"v4", "bg1", false, {back}, {}});
+  view({"s4", "bg1", false, {back}, {frameWhen("openswap", "swappuz", 2)}});
+  view({"s5", "bg1", false, {back, {"hitobj1", "hitfunction"}}, {hideWhen("use1", "hitobj1"), frameWhen("use1", "keycupboard", 4)}});
+  view({"s6", "bg1", false, {back}, {}});
+  view({"s43", "bg1", false, {back, {"hita1", "hita1fun"}}, {hideWhen("opennumber", "hita1"), frameWhen("opennumber", "bulbcub", 2)}});
+  view({"s7", "s43", false, {back}, {}});
+  view({"s8", "bg1", false, {back, {"hitobj2", "hitfunction"}},
            {hideWhen("use2", "hitobj2"), frameWhen("use2", "table", 2), frameWhen("use4", "table", 4)}});
   room::ViewDef s9{"s9", "s8", false, {back}, {}};
   s9.then = [this] {
@@ -97,18 +107,18 @@ level8::level8() : RoomLevel(template78Params(8, 7, "")) {
     rt::clearTimer(setid1);
     if (auto* lamp = getChildByName("lt1")) setid1 = rt::setInterval(700, [this] { zoobieefun1(); }, lamp->life());
   };
-  addView(s9);
-  addView({"s10", "s8", false, {back, {"hita2", "hita2fun"}},
+  view(s9);
+  view({"s10", "s8", false, {back, {"hita2", "hita2fun"}},
            {hideWhen("opencolor", "hita2"), frameWhen("opencolor", "colorpuz", 2), frameWhen("ph19", "colorpuz/ballpuzz", 2)}});
-  addView({"s11", "s10", false, {back}, {}});
-  addView({"s12", "bg1", false, {back, {"object7", "addfun"}}, {hideWhen("n7", "object7")}});
-  addView({"s13", "bg1", false, {back, {"hita3", "hita3fun"}}, {hideWhen("opennumbers", "hita3"), frameWhen("opennumbers", "escapeway", 2)}});
-  addView({"s14", "s13", false, {back}, {}});
+  view({"s11", "s10", false, {back}, {}});
+  view({"s12", "bg1", false, {back, {"object7", "addfun"}}, {hideWhen("n7", "object7")}});
+  view({"s13", "bg1", false, {back, {"hita3", "hita3fun"}}, {hideWhen("opennumbers", "hita3"), frameWhen("opennumbers", "escapeway", 2)}});
+  view({"s14", "s13", false, {back}, {}});
   room::ViewDef s15{"s15", "bg1", false, {back}, {}};
   s15.sets = {"ph1"};
-  addView(s15);
-  addView({"v18", "bg1", false, {back}, {}});
-  addView({"v19", "", false, {}, {}});
+  view(s15);
+  view({"v18", "bg1", false, {back}, {}});
+  view({"v19", "", false, {}, {}});
 
   // Use rules, tried in this order; rule m is done under use<m>. Rules 6 to 9 fill the panes.
   ruleItems = {0, 1, 3, 6, 4, 7, 2, 2, 2, 2, 5};
@@ -130,11 +140,14 @@ level8::level8() : RoomLevel(template78Params(8, 7, "")) {
 }
 
 void level8::backfun() {
-  const std::string view = currentLabel();
-  if (view == "s8") rt::clearTimer(setid);
-  else if (view == "bg1") rt::clearTimer(setid2);
-  else if (view == "s9") rt::clearTimer(setid1);
+  stopLightsBut("");
   back();
+}
+
+void level8::stopLightsBut(const std::string& view) {
+  if (view != "s8") rt::clearTimer(setid);
+  if (view != "bg1") rt::clearTimer(setid2);
+  if (view != "s9") rt::clearTimer(setid1);
 }
 
 void level8::zoobieefun1() { runningLightsStep(*this, ky); }

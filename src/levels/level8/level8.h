@@ -30,6 +30,8 @@ class level8 : public room::RoomLevel {
   void zoobieefun1();
   // After a pane closes: the windows clip of the view moves on once all four are closed.
   void panesClosed();
+  // Stops the running lights of every view but `view`.
+  void stopLightsBut(const std::string& view);
 
   // Progress flags.
   room::FlagFamily& n = flags.family("n", 40);
