@@ -270,6 +270,10 @@ TEST_F(Level3, ThePanelOfGunTwoOpensOnlyAfterTheDrumsFirstStage) {
   l->open[31] = true;
   ok("tap obj19\n");
   EXPECT_TRUE(l->panelvar1);
+  ok("wait 600\ntap close10_mc\nwait 600\n");
+  EXPECT_TRUE(l->bar.itemClip(19)->visible);
+  EXPECT_DOUBLE_EQ(l->bar.itemClip(19)->alpha, 0.4);  // still held, still marked
+  EXPECT_EQ(l->dummy, 19);
 }
 
 }  // namespace

@@ -264,6 +264,16 @@ level3::level3()
       {"pan8_mc", "", {"close8_mc", "", iconFrames({{"open24", 2}, {"open25", 3}}), {"temp20"}, "a11"}},
       {"pan9_mc", "", {"close9_mc", "", iconFrames({{"open35", 2}}), {"temp13"}, "a15"}},
   };
+  // Closing leaves the item's look as it was: a held item comes back with its mark.
+  for (std::size_t i = 0; i < panels.size(); ++i) {
+    int n = panelItems[i + 1];
+    auto sync = panels[i].close.pictureSync;
+    panels[i].close.pictureSync = [this, n, sync](rt::Container& panel) -> std::optional<int> {
+      if (dummy == n)
+        if (auto* item = bar.itemClip(n)) item->alpha = 0.4;
+      return sync ? sync(panel) : std::nullopt;
+    };
+  }
 }
 
 void level3::endTest() {
