@@ -137,11 +137,12 @@ TEST_F(Level1, ScrewsComeOutOnlyAfterPanelTwoWasOpened) {
   ok("tap back_btn\ntap hit1\ntap object1\ntap obj1\ntap close1\ntap back_btn\ntap hit2\ntap draw_mc\n"
      "tap object2\ntap obj2\ntap close2\ntap back_btn\ntap back_btn\n");
   ok("expect view bg2\ntap corner2\nexpect visible stop_action_mc yes\nwait 1100\n"
-     "expect visible stop_action_mc no\nexpect visible corner2 no\nexpect flag v2 yes\n");
+     "expect visible stop_action_mc no\nexpect visible corner2 no\nexpect flag v2 yes\n"
+     "expect frame slade/screws_mc 2\n");  // its label counts the screw out
   EXPECT_EQ(l->count1, 1);
   // Leaving and coming back keeps the screw out; the slab goes with the fourth.
-  ok("tap back_btn\ntap back_btn\nexpect visible corner2 no\n"
-     "tap corner1\nwait 1100\ntap corner3\nwait 1100\ntap corner4\nwait 1100\nexpect visible slade no\n"
+  ok("tap back_btn\ntap back_btn\nexpect visible corner2 no\nexpect frame slade/screws_mc 2\n"
+     "tap corner1\nwait 1100\nexpect frame slade/screws_mc 3\ntap corner3\nwait 1100\ntap corner4\nwait 1100\nexpect visible slade no\n"
      "tap back_btn\ntap back_btn\nexpect visible slade no\ntap kit1\nexpect view page3\n");
   EXPECT_EQ(l->count1, 4);
 }
@@ -246,17 +247,23 @@ struct Dial : Level1 {
 
 TEST_F(Dial, ASecondDragMissingTheZoneStartsOverAndTurnsThePointerBack) {
   l->gotoAndStop("page6");
+  // The dial shows the turns done so far: frame n of its steps for n - 1 turns.
+  ok("expect frame exitDial_mc/steps_mc 1\n");
   ok(kDown);
   EXPECT_EQ(dial()->moves(), 1);
+  ok("expect frame exitDial_mc/steps_mc 2\n");
   ok(kDown);  // down the left side: no zone
   EXPECT_EQ(dial()->moves(), 0);
+  ok("expect frame exitDial_mc/steps_mc 1\n");
   EXPECT_EQ(dial()->child<rt::DisplayObject>("dragPoint_mc")->rotation(), -90);
   ok("wait 500\n");
   EXPECT_NEAR(dial()->child<rt::DisplayObject>("rotator_mc")->rotation(), -90, 0.5);
   ok(kDown);
   ok(kDownRight);
+  ok("expect frame exitDial_mc/steps_mc 3\n");
   ok(kTop);
   EXPECT_EQ(dial()->moves(), 3);
+  ok("expect frame exitDial_mc/steps_mc 4\n");
 }
 
 TEST_F(Dial, WithoutTheLanternLitThreeDragsCountButOpenNothingAndTheNextStartsOver) {

@@ -184,6 +184,7 @@ Slab::Slab() {
     auto* lvl = dynamic_cast<level1*>(room::RoomLevel::of(*this));
     if (!lvl) return;
     if (lvl->count1 >= 4) visible = false;
+    showCount(lvl->count1);
     for (int k = 1; k <= 4; ++k)
       if (auto* screw = getChildByName("corner" + std::to_string(k))) {
         if (lvl->v[k]) screw->visible = false;
@@ -207,9 +208,16 @@ void Slab::corner(rt::Event& ev) {
     screw->visible = false;
     lvl->v[screwNumber] = true;
     lvl->count1 += 1;
-    if (lvl->count1 == 4)
-      if (auto* slab = lvl->getChildByName("slade")) slab->visible = false;
+    if (auto* slab = dynamic_cast<Slab*>(lvl->getChildByName("slade"))) {
+      slab->showCount(lvl->count1);
+      if (lvl->count1 == 4) slab->visible = false;
+    }
   }});
+}
+
+void Slab::showCount(int screwsOut) {
+  // The slab's label says how many screws still hold it: frame 1 for four, one frame on per screw out.
+  if (auto* label = child<rt::Clip>("screws_mc")) label->gotoAndStop(std::clamp(screwsOut, 0, 4) + 1);
 }
 
 // ---- the exit dial -------------------------------------------------------------
@@ -231,6 +239,7 @@ ExitDial::ExitDial() {
       grip->on(rt::EventType::MouseDown, this, &ExitDial::gripPressed);
     }
     if (auto* pointer = getChildByName("rotator_mc")) pointer->setRotation(0);
+    showStep();
     // Owner-bound: the listener goes with this dial when its view is left.
     if (auto* st = stage()) st->on(rt::EventType::MouseUp, this, &ExitDial::release);
   });
@@ -241,6 +250,11 @@ ExitDial::ExitDial() {
     lvl->setBackVisible(false);
     rt::setTimeout(200, [lvl] { lvl->goView(lvl->params().endLabel); }, lvl->life());
   });
+}
+
+void ExitDial::showStep() {
+  // The turns done so far: frame 1 for none, one frame on per turn.
+  if (auto* steps = child<rt::Clip>("steps_mc")) steps->gotoAndStop(std::clamp(count_, 0, 3) + 1);
 }
 
 level1* ExitDial::level() { return dynamic_cast<level1*>(room::RoomLevel::of(*this)); }
@@ -294,6 +308,7 @@ void ExitDial::release() {
     dragging_ = false;
     if (lvl) lvl->angles = 0;
   }
+  showStep();
   if (count_ >= 3 && lvl && lvl->h[4]) {
     if (auto* st = stage()) st->off(rt::EventType::MouseUp, this, &ExitDial::release);
     gotoAndPlay(2);

@@ -65,6 +65,7 @@ class Slab : public rt::Clip {
  public:
   Slab();
   void corner(rt::Event& ev);
+  void showCount(int screwsOut);
 };
 
 // The exit dial: three drags of its grip in one visit open the exit once the lantern is lit.
@@ -77,6 +78,7 @@ class ExitDial : public rt::Clip {
 
  private:
   void dragFrame();
+  void showStep();
   level1* level();
   int count_ = 0;
   bool dragging_ = false;
