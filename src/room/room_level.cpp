@@ -459,7 +459,7 @@ void RoomLevel::openPanel(int k) {
   if (!p.sideFlag.empty()) flags.set(p.sideFlag, true);
   if (auto* item = bar.itemClip(panelItems[static_cast<std::size_t>(k)])) item->visible = false;
   setControl(params_.panelBlocker, true);
-  if (auto* panel = find(p.panel)) moveTo(*panel, params_.openPos, params_.panelSlideSeconds);
+  if (auto* panel = find(p.panel)) moveTo(*panel, p.openAt.value_or(*params_.openPos), params_.panelSlideSeconds);
 }
 
 void RoomLevel::closePanel(rt::Event& e) {
@@ -491,7 +491,7 @@ void RoomLevel::closePanel(rt::Event& e) {
       removeItem(n);
       compact();
     }
-    moveTo(*panel, params_.closedPos, params_.panelSlideSeconds);
+    moveTo(*panel, p.parkAt.value_or(*params_.closedPos), params_.panelSlideSeconds);
     setControl(params_.panelBlocker, false);
     if (!*params_.panelKeepsSelection) clearSelection();
     return;

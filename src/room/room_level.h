@@ -138,6 +138,8 @@ struct ExaminePanel {
   std::string sideFlag{};     // set on every opening; empty: none
   PanelCloseButton close{};
   std::string opensWhen{};    // a flag that must hold for selecting the item to open it; empty: none
+  // A place of its own to open at, and to park at when closed; none: the parameters' shared ones.
+  std::optional<rt::Point> openAt{}, parkAt{};
 };
 
 // An item given by the back control: once `when` holds and `picked` is clear, a back press sets

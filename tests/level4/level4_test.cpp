@@ -7,6 +7,9 @@
 
 #include "../room/fake_host.h"
 #include "levels/level4/level4.h"
+#include "puzzles/drag_dial.h"
+#include "puzzles/drag_maze.h"
+#include "puzzles/wire_trace.h"
 
 namespace {
 
@@ -183,6 +186,53 @@ TEST_F(Level4, BackAlwaysShowsTheHubAndTheFlameIsHandedOverOnce) {
   int slots = 0;
   for (int k = 1; k <= 30; ++k) slots += l->bar.slot(k).objectId == 15 ? 1 : 0;
   EXPECT_EQ(slots, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Level4, EveryPuzzleFindsEveryPartItNames) {
+  for (const char* cls : {"L4Puzzle1", "L4Puzzle4", "L4Puzzle5", "L4Puzzle6", "L4Solw2"}) {
+    SCOPED_TRACE(cls);
+    auto p = g.runtime.create(cls);
+    l->addChild(p);
+    std::vector<std::string> missing;
+    if (auto* d = dynamic_cast<puzzles::DragDial*>(p.get())) missing = d->missingParts();
+    if (auto* m = dynamic_cast<puzzles::DragMaze*>(p.get())) missing = m->missingParts();
+    if (auto* w = dynamic_cast<puzzles::WireTrace*>(p.get())) missing = w->missingParts();
+    EXPECT_EQ(missing, std::vector<std::string>{});
+    p->destroy();
+  }
+  for (const char* cls : {"L4Puzzle2", "L4Puzzle3", "L4Puz"}) {
+    auto p = std::dynamic_pointer_cast<puzzles::PuzzleClip>(g.runtime.create(cls));
+    ASSERT_TRUE(p) << cls;
+    l->addChild(p);
+    EXPECT_EQ(p->missing(), std::vector<std::string>{}) << cls;
+    p->destroy();
+  }
+}
+
+TEST_F(Level4, TheSumBoxAndThePhoneOpenAtTheirOwnPlacesAndTheSumBoxParksAtItsOwn) {
+  auto at = [&](const char* panel) { return rt::Point{l->find(panel)->x, l->find(panel)->y}; };
+  const struct {
+    int item;
+    const char* panel;
+    const char* close;
+    rt::Point open, parked;
+  } cases[] = {{2, "pan8_mc", "close8_mc", {520, 285}, {1500, 300}},
+               {11, "pan7_mc", "close7_mc", {480, 290}, {500, 1100}},
+               {12, "pan1_mc", "close1_mc", {500, 280}, {500, 1100}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.panel);
+    l->bar.store(c.item);
+    ok("tap obj" + std::to_string(c.item) + "\nwait 600\n");
+    EXPECT_NEAR(at(c.panel).x, c.open.x, 0.5);
+    EXPECT_NEAR(at(c.panel).y, c.open.y, 0.5);
+    ok(std::string("tap ") + c.close + "\nwait 600\n");
+    EXPECT_NEAR(at(c.panel).x, c.parked.x, 0.5);
+    EXPECT_NEAR(at(c.panel).y, c.parked.y, 0.5);
+  }
 }
 
 }  // namespace

@@ -192,6 +192,7 @@ level4::level4() : RoomLevel(level4Params()), drags(*this, dragRows()), callback
   };
 
   // Close-up panels: panel k shows item panelItems[k]; the pictures follow the contents' flags.
+  // All but the phone and the sum box open at one place; all but the sum box park at one place.
   // The held item keeps its mark through a close.
   auto keepMark = [this](int item, std::vector<std::pair<std::string, int>> byFlag) {
     auto picture = pictureBy(*this, std::move(byFlag));
@@ -208,13 +209,15 @@ level4::level4() : RoomLevel(level4Params()), drags(*this, dragRows()), callback
       {"pan4_mc", "", {"close4_mc", "temp14", keepMark(4, {{"open6", 2}}), {"temp14"}, "a3"}},
       {"pan5_mc", "", {"close5_mc", "", keepMark(8, {{"open26", 7}, {"open25", 6}, {"open24", 5}, {"open23", 4}, {"open22", 3}, {"open21", 2}})}},
       {"pan6_mc", "", {"close6_mc", "temp13", keepMark(3, {{"open33", 3}, {"a20", 2}}), {"temp13"}, "a15"}},
-      {"pan7_mc", "", {"close7_mc", "", [this, mark = keepMark(11, {{"open30", 5}, {"open29", 4}, {"open27", 2}})](rt::Container& panel) {
+      {.panel = "pan7_mc", .close = {"close7_mc", "", [this, mark = keepMark(11, {{"open30", 5}, {"open29", 4}, {"open27", 2}})](rt::Container& panel) {
          // A wire board shown and not solved is taken down: the phone goes back to its frame 2.
          if (open[27] && !open[29])
            if (auto* mobile = dynamic_cast<rt::Clip*>(panel.findDescendant("mobile"))) mobile->gotoAndStop(2);
          return mark(panel);
-       }}},
-      {"pan8_mc", "", {"close8_mc", "temp16", keepMark(2, {{"open19", 3}, {"open18", 1}}), {"temp16"}, "a9"}},
+       }}, .openAt = rt::Point{480, 290}},
+      // The sum box opens at its own place and waits at its own, off the right of the stage.
+      {.panel = "pan8_mc", .close = {"close8_mc", "temp16", keepMark(2, {{"open19", 3}, {"open18", 1}}), {"temp16"}, "a9"},
+       .openAt = rt::Point{520, 285}, .parkAt = rt::Point{1500, 300}},
       {"pan9_mc", "", {"close9_mc", "temp17", keepMark(9, {{"open31", 2}}), {"temp17"}, "a12"}},
   };
 
