@@ -57,6 +57,10 @@ TEST(Driver, FailuresNameTheLineAndWhatWasFound) {
       {"boot\nfly away\n", {"t.play:2:", "unknown command fly"}},
       {"boot\nshot x.png\n", {"t.play:2:", "no renderer"}},
       {"boot\nwait soon\n", {"t.play:2:", "not a number"}},
+      {"boot\nwait 1e12\n", {"t.play:2:", "more than a day"}},
+      {"boot\nexpect frame lamp 99999999999\n", {"t.play:2:", "out of range"}},
+      {"", {"t.play: holds no command"}},
+      {"# a note only\n\n   \n", {"t.play: holds no command"}},
   };
   for (auto& c : cases) {
     std::string err = run(c.script);

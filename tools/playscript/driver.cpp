@@ -27,6 +27,15 @@ double num(const std::string& s) {
   fail("not a number: " + s);
 }
 
+// A frame number as the script writes it: digits only, within what a clip can have.
+int frameNumber(const std::string& s) {
+  if (s.size() > 9) fail("frame number out of range: " + s);
+  return std::stoi(s);
+}
+
+// Game time a single wait may cover; a longer one is a slip of the script, not a test.
+constexpr double kMaxWaitMs = 24.0 * 60 * 60 * 1000;
+
 std::vector<std::string> split(const std::string& path) {
   std::vector<std::string> parts;
   std::string cur;
@@ -232,6 +241,7 @@ void Driver::command(const std::string& line) {
     need(2);
     double ms = num(w[1]);
     if (ms < 0) fail("wait: a negative time");
+    if (ms > kMaxWaitMs) fail("wait: more than a day of game time");
     rt_.advance(ms);
   } else if (c == "seed") {
     need(2);
@@ -264,7 +274,7 @@ void Driver::command(const std::string& line) {
       auto* clip = o ? o->as<rt::Clip>() : nullptr;
       if (!clip) fail("expect frame: no clip " + w[2]);
       bool numeric = w[3].find_first_not_of("0123456789") == std::string::npos;
-      if (numeric ? clip->currentFrame() != static_cast<int>(num(w[3])) : clip->currentLabel() != w[3])
+      if (numeric ? clip->currentFrame() != frameNumber(w[3]) : clip->currentLabel() != w[3])
         fail("expect frame " + w[2] + " " + w[3] + ": it stands on frame " + std::to_string(clip->currentFrame()) +
              " \"" + clip->currentLabel() + "\"");
     } else if (what == "view") {
@@ -328,14 +338,20 @@ void Driver::command(const std::string& line) {
 bool Driver::run(const std::string& script, const std::string& fileName, std::ostream& err) {
   std::istringstream in(script);
   std::string line;
+  bool any = false;
   for (int n = 1; std::getline(in, line); ++n) {
     if (auto hash = line.find('#'); hash != std::string::npos && line.find_first_not_of(" \t") == hash) continue;
+    any = any || !words(line).empty();
     try {
       command(line);
     } catch (const std::exception& e) {
       err << fileName << ":" << n << ": " << e.what() << "\n";
       return false;
     }
+  }
+  if (!any) {
+    err << fileName << ": holds no command\n";
+    return false;
   }
   return true;
 }

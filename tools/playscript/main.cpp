@@ -1,5 +1,6 @@
 // playscript: plays a walkthrough script against the game, headless, on a virtual clock.
 //   playscript [--library FILE.json --root SYMBOL] SCRIPT.play
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -17,6 +18,11 @@ int main(int argc, char** argv) {
   }
   if (scriptFile.empty()) {
     std::cerr << "usage: playscript [--library FILE.json --root SYMBOL] SCRIPT.play\n";
+    return 2;
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(scriptFile, ec)) {
+    std::cerr << scriptFile << ": not a script file\n";
     return 2;
   }
   std::ifstream in(scriptFile);
