@@ -2,6 +2,7 @@
 // and no input makes it crash.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -96,11 +97,72 @@ TEST(Content, BrokenLibrariesNameFileSymbolAndField) {
       {"mask without a height", R"({"symbols":[{"name":"B"},{"name":"A","children":[{"symbol":"B","mask":{"x":0,"y":0,"w":5}}]}]})", {"children[0].mask.h", "missing"}},
       {"mask of no size", R"({"symbols":[{"name":"B"},{"name":"A","children":[{"symbol":"B","mask":{"x":0,"y":0,"w":5,"h":0}}]}]})", {"children[0].mask", "positive"}},
       {"mask with a stray field", R"({"symbols":[{"name":"B"},{"name":"A","children":[{"symbol":"B","mask":{"x":0,"y":0,"w":5,"h":5,"r":1}}]}]})", {"mask.r", "unknown field"}},
+      {"glow quality far out of range", R"({"symbols":[{"name":"B"},{"name":"A","children":[{"symbol":"B","glow":{"quality":1e300}}]}]})", {"symbol 'A'", "glow.quality", "0 to 15"}},
+      {"glow quality not whole", R"({"symbols":[{"name":"B"},{"name":"A","children":[{"symbol":"B","glow":{"quality":2.5}}]}]})", {"glow.quality"}},
+      {"glow quality below range", R"({"symbols":[{"name":"B"},{"name":"A","children":[{"symbol":"B","glow":{"quality":-1}}]}]})", {"glow.quality"}},
   };
   for (auto& c : cases) {
     std::string msg = refusal(c.text);
     ASSERT_FALSE(msg.empty()) << c.what << " was accepted";
     for (const auto& m : c.mentions) EXPECT_NE(msg.find(m), std::string::npos) << c.what << ": " << msg;
+  }
+}
+
+// symbols: S0 holds S1 holds ... S(n-1), and the last holds `lastHolds` when it is given.
+std::string chain(int n, const std::string& lastHolds = "") {
+  std::string out = R"({"symbols":[)";
+  for (int i = 0; i < n; ++i) {
+    std::string next = i + 1 < n ? "S" + std::to_string(i + 1) : lastHolds;
+    out += (i ? "," : "") + std::string(R"({"name":"S)") + std::to_string(i) + "\"";
+    if (!next.empty()) out += R"(,"children":[{"symbol":")" + next + "\"}]";
+    out += "}";
+  }
+  return out + "]}";
+}
+
+std::string repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+std::string nested(std::size_t depth) { return R"({"symbols":)" + std::string(depth, '[') + std::string(depth, ']') + "}"; }
+
+// Long chains, deep nesting and many siblings are refused or read without recursing on their
+// size and in time linear in it.
+TEST(Content, HugeInputIsReadLinearlyAndDeepNestingIsRefused) {
+  struct Case { const char* what; std::string text; std::vector<std::string> mentions; } cases[] = {
+      {"a cycle of 40,000 symbols", chain(40000, "S0"), {"holds itself through 'S0'"}},
+      {"a chain of 40,000 symbols", chain(40000), {"symbols nested deeper than 64 levels", "field 'children'"}},
+      {"a chain one too deep", chain(65), {"symbol 'S0'", "nested deeper than 64"}},
+      {"100,000 nested lists", nested(100000), {"broken.json", "nested deeper than 100 levels at symbols[0][0]"}},
+      {"nested objects", R"({"symbols":[{"name":"A","glow":)" + repeat(R"({"k":)", 200) + "0" + std::string(200, '}') + "}]}",
+       {"nested deeper than 100 levels at symbols[0].glow.k.k."}},
+  };
+  for (auto& c : cases) {
+    auto start = std::chrono::steady_clock::now();
+    std::string msg = refusal(c.text);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15)) << c.what;
+    ASSERT_FALSE(msg.empty()) << c.what << " was accepted";
+    for (const auto& m : c.mentions) EXPECT_NE(msg.find(m), std::string::npos) << c.what << ": " << msg.substr(0, 300);
+  }
+  EXPECT_EQ(refusal(chain(64)), "") << "64 levels are allowed";
+  EXPECT_EQ(refusal(nested(98)).find("nested"), std::string::npos) << "99 levels of JSON are read";
+
+  // 40,000 sibling symbols, then 160,000 sibling objects in one list: each read well within a
+  // few seconds, where a reader quadratic in them takes many.
+  std::string many = R"({"symbols":[)";
+  for (int i = 0; i < 40000; ++i) many += (i ? "," : "") + std::string(R"({"name":"N)") + std::to_string(i) + "\"}";
+  many += "]}";
+  std::string siblings = R"({"symbols":[{"name":"A","shapes":[{"type":"polygon","points":[[0,0],[1,1]]}]}],"x":[)";
+  for (int i = 0; i < 160000; ++i) siblings += i ? ",{}" : "{}";
+  siblings += "]}";
+  for (const std::string* text : {&many, &siblings}) {
+    auto start = std::chrono::steady_clock::now();
+    std::string msg = refusal(*text);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15)) << text->size() << " bytes";
+    if (text == &siblings) EXPECT_NE(msg.find("unknown field"), std::string::npos) << msg;
+    else EXPECT_EQ(msg, "");
   }
 }
 

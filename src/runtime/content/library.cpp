@@ -1,5 +1,7 @@
 #include "runtime/content/library.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string_view>
@@ -14,6 +16,9 @@ namespace rt {
 using nlohmann::json;
 
 namespace {
+
+// Symbols inside one another, counting the outermost: the clips of a symbol are made by recursion.
+constexpr int kMaxSymbolDepth = 64;
 
 // Names where the reader stands, so every refusal says file, symbol and field.
 struct Where {
@@ -151,7 +156,9 @@ GlowFilter glow(const json& j, const Where& w) {
   g.blurX = number(j, "blurX", g.blurX, w);
   g.blurY = number(j, "blurY", g.blurY, w);
   g.strength = number(j, "strength", g.strength, w);
-  g.quality = static_cast<int>(number(j, "quality", g.quality, w));
+  double quality = number(j, "quality", g.quality, w);
+  if (quality < 0 || quality > 15 || quality != std::floor(quality)) w.at("quality").fail("expected a whole number from 0 to 15");
+  g.quality = static_cast<int>(quality);
   return g;
 }
 
@@ -361,19 +368,37 @@ void Library::loadText(const std::string& textIn, const std::string& fileName) {
       p.resolved = lookup(p.symbol);
       if (!p.resolved) Where{fileName, n, childFields[n][i] + ".symbol"}.fail("unknown symbol '" + p.symbol + "'");
     }
-  // A symbol that holds itself, directly or not, could never be made.
-  std::map<const SymbolDef*, int> state;  // 1 visiting, 2 done
-  std::function<void(const SymbolDef*)> visit = [&](const SymbolDef* s) {
-    state[s] = 1;
-    for (const auto& p : s->children) {
-      if (!p.resolved) continue;
-      if (state[p.resolved] == 1) Where{fileName, s->name, "children"}.fail("holds itself through '" + p.symbol + "'");
-      if (state[p.resolved] == 0) visit(p.resolved);
-    }
-    state[s] = 2;
+  // A symbol that holds itself, directly or not, could never be made, and one nested deeper than
+  // kMaxSymbolDepth would be made on too deep a stack. The walk keeps its own stack, so however
+  // long a chain of symbols is, checking it never recurses.
+  std::map<const SymbolDef*, int> height;  // levels from a symbol down, once known; 0 while on the path
+  struct Step {
+    const SymbolDef* symbol;
+    std::size_t next;
   };
-  for (auto& [n, s] : fresh)
-    if (state[s.get()] == 0) visit(s.get());
+  for (auto& [n, start] : fresh) {
+    if (height.count(start.get())) continue;
+    std::vector<Step> path{{start.get(), 0}};
+    height[start.get()] = 0;
+    while (!path.empty()) {
+      const SymbolDef* s = path.back().symbol;
+      if (path.back().next < s->children.size()) {
+        const Placement& p = s->children[path.back().next++];
+        if (!p.resolved) continue;
+        auto [at, added] = height.emplace(p.resolved, 0);
+        if (added) path.push_back({p.resolved, 0});
+        else if (at->second == 0) Where{fileName, s->name, "children"}.fail("holds itself through '" + p.symbol + "'");
+        continue;
+      }
+      int h = 1;
+      for (const auto& p : s->children)
+        if (p.resolved) h = std::max(h, 1 + height[p.resolved]);
+      if (h > kMaxSymbolDepth)
+        Where{fileName, s->name, "children"}.fail("symbols nested deeper than " + std::to_string(kMaxSymbolDepth) + " levels");
+      height[s] = h;
+      path.pop_back();
+    }
+  }
 
   for (auto& [n, s] : fresh) {
     if (!s->className.empty()) byClass_[s->className] = s.get();
