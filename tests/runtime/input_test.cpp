@@ -1,6 +1,8 @@
 // Pointer dispatch: hit testing, bubbling, listener identity, clicks, hover, drags, keys.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "fixture.h"
 
 using rttest::World;
@@ -93,6 +95,31 @@ TEST_F(InputTest, TheSameListenerTwiceIsOneListener) {
   over().off(rt::EventType::MouseDown, rec.get(), &Recorder::down);
   EXPECT_FALSE(over().has(rt::EventType::MouseDown, rec.get(), &Recorder::down));
   EXPECT_TRUE(over().has(rt::EventType::MouseDown, rec.get(), &Recorder::up));
+}
+
+// Listeners are found by their identity without a scan: tens of thousands on one object keep
+// adding, moving and removing linear in their number, and a listener removed or added during an
+// event keeps the rule (removed ones stop at once, added ones wait for the next event).
+TEST_F(InputTest, ManyListenersStayCheapAndKeepTheirRules) {
+  constexpr int kMany = 40000;
+  int calls = 0;
+  auto key = [](int i) { return rt::ListenerKey{nullptr, "move " + std::to_string(i)}; };
+  auto start = std::chrono::steady_clock::now();
+  over().addListener(rt::EventType::MouseMove, key(-1), [&](rt::Event&) {
+    over().removeListener(rt::EventType::MouseMove, key(kMany - 1));
+    over().addListener(rt::EventType::MouseMove, key(-2), [&](rt::Event&) { calls += 1000000; });
+  });
+  for (int i = 0; i < kMany; ++i)
+    for (int again = 0; again < 2; ++again) over().addListener(rt::EventType::MouseMove, key(i), [&](rt::Event&) { ++calls; });
+  for (int move = 0; move < 20; ++move) w.runtime.input.pointerMove({75.0 + move % 2, 50});
+  w.frames(1);
+  for (int i = 0; i < kMany / 2; ++i) over().removeListener(rt::EventType::MouseMove, key(i));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  // The last one is gone from the first move on; the one added during the first move runs from
+  // the second on.
+  EXPECT_EQ(calls, 20 * (kMany - 1) + 19 * 1000000);
+  EXPECT_TRUE(over().hasListener(rt::EventType::MouseMove, key(kMany / 2)));
+  EXPECT_FALSE(over().hasListener(rt::EventType::MouseMove, key(kMany / 2 - 1)));
 }
 
 TEST_F(InputTest, ClickNeedsDownAndUpOnTheSameObject) {

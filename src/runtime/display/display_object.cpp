@@ -78,42 +78,69 @@ bool DisplayObject::hitTestObject(const DisplayObject& other) const {
   return getBounds(nullptr).intersects(other.getBounds(nullptr));
 }
 
+std::string DisplayObject::slotOf(EventType type, const ListenerKey& key) {
+  std::string slot(sizeof type + sizeof key.owner, '\0');
+  std::memcpy(slot.data(), &type, sizeof type);
+  std::memcpy(slot.data() + sizeof type, &key.owner, sizeof key.owner);
+  return slot + key.method;
+}
+
+void DisplayObject::sweepListeners() {
+  for (auto it = listenerSlots_.begin(); it != listenerSlots_.end();) {
+    if (it->second->live()) {
+      ++it;
+    } else {
+      it->second->removed = true;
+      it = listenerSlots_.erase(it);
+    }
+  }
+  std::erase_if(listeners_, [](const auto& l) { return l->removed; });
+  removedListeners_ = 0;
+}
+
 void DisplayObject::addListener(EventType type, ListenerKey key, Handler fn, LifeToken owner) {
-  if (hasListener(type, key)) return;
+  std::string slot = slotOf(type, key);
+  if (auto it = listenerSlots_.find(slot); it != listenerSlots_.end()) {
+    if (it->second->live()) return;
+    it->second->removed = true;  // its owner is gone: the new one takes the slot
+    listenerSlots_.erase(it);
+    ++removedListeners_;
+  }
   bool bound = !owner.expired();
-  listeners_.push_back(Listener{type, std::move(key), std::move(fn), std::move(owner), bound});
+  auto l = std::make_shared<Listener>(Listener{type, std::move(fn), std::move(owner), bound});
+  listeners_.push_back(l);
+  listenerSlots_.emplace(std::move(slot), std::move(l));
 }
 
 void DisplayObject::removeListener(EventType type, const ListenerKey& key) {
-  std::erase_if(listeners_, [&](const Listener& l) { return l.type == type && l.key == key; });
+  auto it = listenerSlots_.find(slotOf(type, key));
+  if (it == listenerSlots_.end()) return;
+  it->second->removed = true;
+  listenerSlots_.erase(it);
+  if (++removedListeners_ * 2 > listeners_.size()) sweepListeners();
 }
 
 bool DisplayObject::hasListener(EventType type, const ListenerKey& key) const {
-  return std::any_of(listeners_.begin(), listeners_.end(), [&](const Listener& l) {
-    return l.type == type && l.key == key && (!l.ownerBound || alive(l.owner));
-  });
+  auto it = listenerSlots_.find(slotOf(type, key));
+  return it != listenerSlots_.end() && it->second->live();
 }
 
 bool DisplayObject::hasListeners(EventType type) const {
-  return std::any_of(listeners_.begin(), listeners_.end(),
-                     [&](const Listener& l) { return l.type == type && (!l.ownerBound || alive(l.owner)); });
+  return std::any_of(listeners_.begin(), listeners_.end(), [&](const auto& l) { return l->type == type && l->live(); });
 }
 
 void DisplayObject::runListeners(Event& e) {
-  std::erase_if(listeners_, [](const Listener& l) { return l.ownerBound && !alive(l.owner); });
+  sweepListeners();
   // Listeners added while this runs wait for the next event; removed ones no longer run.
-  std::vector<std::pair<ListenerKey, Handler>> snapshot;
+  std::vector<std::shared_ptr<Listener>> snapshot;
   for (const auto& l : listeners_)
-    if (l.type == e.type) snapshot.emplace_back(l.key, l.fn);
+    if (l->type == e.type) snapshot.push_back(l);
   auto keepAlive = weak_from_this().lock();
-  for (auto& [key, fn] : snapshot) {
+  for (const auto& l : snapshot) {
     if (destroyed_) return;
-    bool still = std::any_of(listeners_.begin(), listeners_.end(), [&](const Listener& l) {
-      return l.type == e.type && l.key == key && (!l.ownerBound || alive(l.owner));
-    });
-    if (!still) continue;
+    if (!l->live()) continue;
     e.currentTarget = this;
-    fn(e);
+    l->fn(e);
   }
 }
 
@@ -157,7 +184,10 @@ void DisplayObject::markDestroyed() {
   if (destroyed_) return;
   destroyed_ = true;
   *life_ = false;
+  for (auto& l : listeners_) l->removed = true;
   listeners_.clear();
+  listenerSlots_.clear();
+  removedListeners_ = 0;
   if (auto* r = Runtime::currentOrNull()) {
     r->tweens.killOf(*this);
     if (r->input.dragged() == this) r->input.stopDrag(this);

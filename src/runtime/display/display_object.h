@@ -9,6 +9,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "runtime/display/geometry.h"
@@ -195,13 +196,20 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   }
   struct Listener {
     EventType type;
-    ListenerKey key;
     Handler fn;
     LifeToken owner;
     bool ownerBound;
+    bool removed = false;
+    bool live() const { return !removed && (!ownerBound || alive(owner)); }
   };
   void countPlaying(std::int64_t delta);
-  std::vector<Listener> listeners_;
+  // Listeners in the order added (removed ones are swept out in bulk), and the same found by
+  // type and key through a hash, so many listeners on one object cost no scan per lookup.
+  static std::string slotOf(EventType type, const ListenerKey& key);
+  void sweepListeners();
+  std::vector<std::shared_ptr<Listener>> listeners_;
+  std::unordered_map<std::string, std::shared_ptr<Listener>> listenerSlots_;
+  std::size_t removedListeners_ = 0;
   Container* parent_ = nullptr;
   std::int64_t playingBelow_ = 0;
   bool selfPlaying_ = false;
