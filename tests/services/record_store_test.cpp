@@ -6,7 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <chrono>
+#include <future>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -207,6 +211,39 @@ TEST(FileRecordStore, BrokenFilesAreSetAsideAndKept) {
   FileRecordStore again(dir.path());
   EXPECT_TRUE(sameValue(*again.open("save")->get("selectCnt"), Value{std::int64_t{4}}));
   EXPECT_EQ(filesIn(dir.path()).size(), broken.size() + 1);
+}
+
+// What stands at the record's path and is no regular file is set aside unopened: opening a FIFO
+// for reading would wait for a writer for ever.
+TEST(FileRecordStore, WhatIsNoRegularFileIsSetAsideWithoutBlocking) {
+  enum class Kind { Fifo, LinkToFifo, Folder };
+  for (Kind kind : {Kind::Fifo, Kind::LinkToFifo, Kind::Folder}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    TempDir dir;
+    const fs::path file = dir.path() / "save.json";
+    const fs::path fifo = kind == Kind::LinkToFifo ? dir.path() / "elsewhere" : file;
+    if (kind == Kind::Folder) fs::create_directory(file);
+    else ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    if (kind == Kind::LinkToFifo) fs::create_symlink(fifo, file);
+    FileRecordStore store(dir.path());
+    testing::internal::CaptureStderr();
+    auto opened = std::async(std::launch::async, [&] { return store.open("save"); });
+    bool inTime = opened.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
+    if (!inTime) {  // free the reader so the test can end
+      int w = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      opened.wait();
+      if (w >= 0) ::close(w);
+    }
+    auto rec = opened.get();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(inTime) << "opening the record blocked";
+    EXPECT_TRUE(rec->values().empty());
+    EXPECT_NE(log.find("not a regular file"), std::string::npos) << log;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(file))) << "set aside";
+    EXPECT_TRUE(fs::exists(fs::symlink_status(dir.path() / "save.json.broken-1")));
+    rec->set("k", Value{true});
+    EXPECT_TRUE(rec->flush());
+  }
 }
 
 TEST(FileRecordStore, BrokenFileDoesNotReplaceAnExistingSetAsideFile) {

@@ -270,9 +270,27 @@ struct ReadResult {
 
 ReadResult readFile(const fs::path& path) {
   ReadResult r;
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.valid()) {
+  // Only a regular file is opened: opening a FIFO or a device could block for ever. The check is
+  // made again on what was opened, which O_NONBLOCK keeps from blocking if the path changed.
+  struct stat before {};
+  if (::stat(path.c_str(), &before) != 0) {
     if (errno == ENOENT || errno == ENOTDIR) return r;  // no file, or not even the folder
+    r.exists = true;
+    r.error = "cannot be examined: " + errnoText(errno);
+    return r;
+  }
+  if (!S_ISREG(before.st_mode)) {
+    r.exists = true;
+    r.error = "is not a regular file";
+    return r;
+  }
+  int raw = -1;
+  do {
+    raw = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  } while (raw < 0 && errno == EINTR);
+  Fd fd(raw);
+  if (!fd.valid()) {
+    if (errno == ENOENT || errno == ENOTDIR) return r;  // gone since
     r.exists = true;
     r.error = "cannot be opened: " + errnoText(errno);
     return r;
@@ -293,11 +311,10 @@ ReadResult readFile(const fs::path& path) {
   }
   // Bounded by the size limit: every round either reads something or ends.
   char buf[16384];
-  int interrupted = 0;
   for (;;) {
     const ssize_t n = ::read(fd.get(), buf, sizeof buf);
     if (n < 0) {
-      if (errno == EINTR && ++interrupted < kMaxInterruptedRetries) continue;
+      if (errno == EINTR) continue;  // a signal came: no fault of the file
       r.error = "cannot be read: " + errnoText(errno);
       return r;
     }
