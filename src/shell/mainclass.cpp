@@ -28,6 +28,14 @@ std::optional<double> storedReal(const std::optional<rt::Value>& v) {
   return rt::asNumber(*v);
 }
 
+// A stored count of open level buttons; one that would open none, or is no finite number, reads
+// as absent, so a broken record never locks every level.
+std::optional<double> storedSelectCnt(const std::optional<rt::Value>& v) {
+  auto d = storedReal(v);
+  if (!d || !std::isfinite(*d) || *d <= 0) return std::nullopt;
+  return d;
+}
+
 // The level number behind a prefix, as in "scoreFunc12"; nullopt when the rest is no number 1-25.
 std::optional<int> suffixNumber(std::string_view name, std::string_view prefix) {
   if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) return std::nullopt;
@@ -308,7 +316,7 @@ void Mainclass::onBytesComplete(int level, std::uint64_t attempt, const rt::Down
   if (!result.ok)
     return levelFailed(level, "the download failed: " + result.error + " (status " + std::to_string(result.status) + ")");
   std::string digest = rt::sha256Hex(std::span<const std::uint8_t>(result.bytes));
-  if (digest != digestArray[static_cast<std::size_t>(level)]) return levelFailed(level, "it does not match its digest");
+  if (!rt::sameDigest(digest, digestArray[static_cast<std::size_t>(level)])) return levelFailed(level, "it does not match its digest");
   rt::LoadedModule module = rt::loadModule(result.bytes, moduleShell(level, attempt), "level" + std::to_string(level));
   if (!module.ok()) return levelFailed(level, "its module did not load: " + module.error);
   onChildComplete(level, attempt, std::move(module));
@@ -397,7 +405,7 @@ void Mainclass::scoreFunc(int level) {
 void Mainclass::readRecord(bool includeSelectCnt) {
   if (!sharedObj) return;
   if (includeSelectCnt)
-    if (auto v = storedReal(sharedObj->get("selectCnt"))) selectCnt = *v;
+    if (auto v = storedSelectCnt(sharedObj->get("selectCnt"))) selectCnt = *v;
   for (int n = 1; n <= kLevels; ++n)
     if (auto v = storedInt(sharedObj->get("gameScore" + std::to_string(n)))) gameScores[static_cast<std::size_t>(n)] = *v;
   for (int n = 1; n <= kLevels; ++n)
@@ -407,7 +415,7 @@ void Mainclass::readRecord(bool includeSelectCnt) {
 void Mainclass::incFunc() {
   if (!sharedObj) return;
   if (selectCnt < 26) {
-    if (auto v = storedReal(sharedObj->get("selectCnt"))) selectCnt = *v;
+    if (auto v = storedSelectCnt(sharedObj->get("selectCnt"))) selectCnt = *v;
     if (selectCnt < lev + 1) selectCnt = lev + 1;
     sharedObj->set("selectCnt", selectCnt);
   }

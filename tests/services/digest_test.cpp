@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <vector>
 
 namespace {
@@ -29,6 +30,21 @@ TEST(Sha256, CoversEveryByteIncludingZeros) {
   const std::string withZero("a\0b", 3);
   EXPECT_NE(rt::sha256Hex(withZero), rt::sha256Hex(std::string_view("a")));
   EXPECT_NE(rt::sha256Hex(withZero), rt::sha256Hex(std::string_view("a\0c", 3)));
+}
+
+TEST(Sha256, DigestsCompareInEitherCase) {
+  const std::string lower = rt::sha256Hex(std::string_view("abc"));
+  std::string upper = lower;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  struct Case { std::string a, b; bool same; } cases[] = {
+      {lower, lower, true},
+      {lower, upper, true},
+      {upper, lower, true},
+      {lower, lower.substr(1), false},
+      {lower, "0" + lower.substr(1), false},
+      {"g", "G", false},  // only hex digits fold
+  };
+  for (const auto& c : cases) EXPECT_EQ(rt::sameDigest(c.a, c.b), c.same) << c.a << " vs " << c.b;
 }
 
 }  // namespace

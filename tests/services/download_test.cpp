@@ -61,6 +61,17 @@ class LocalServer {
       for (int i = 0; i < 500 && !stopping_; ++i) std::this_thread::sleep_for(10ms);
       res.set_content("late", "text/plain");
     });
+    svr_.Get("/trickle", [this](const httplib::Request&, httplib::Response& res) {
+      // One byte every 100 ms for up to a minute.
+      res.set_chunked_content_provider("application/octet-stream", [this](std::size_t offset, httplib::DataSink& sink) {
+        if (offset >= 600 || stopping_) {
+          sink.done();
+          return true;
+        }
+        std::this_thread::sleep_for(100ms);
+        return sink.write("t", 1);
+      });
+    });
     svr_.Get("/big", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(std::string(100000, 'b'), "application/octet-stream");
     });
@@ -214,6 +225,21 @@ TEST(CurlDownloader, BrokenTransfersFailWithAReason) {
     EXPECT_NE(r->error.find(c.errorMentions), std::string::npos) << r->error;
     EXPECT_TRUE(r->bytes.empty()) << r->bytes.size() << " bytes kept";
   }
+}
+
+TEST(CurlDownloader, ATrickleFailsOnceTooSlowForTooLong) {
+  LocalServer server;
+  CurlDownloader::Options opt;
+  opt.lowSpeedBytes = 100;
+  opt.lowSpeedSeconds = 1;
+  CurlDownloader d(opt);
+  const auto start = std::chrono::steady_clock::now();
+  auto r = fetch(d, server.url("/trickle"));
+  ASSERT_TRUE(r.has_value()) << "no answer in time";
+  EXPECT_FALSE(r->ok);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+  EXPECT_GT(CurlDownloader::Options{}.lowSpeedSeconds, 0) << "the game's downloads have a low-speed limit";
+  EXPECT_EQ(CurlDownloader::Options{}.maxBytes, rt::kMaxDownloadBytes) << "one cap for downloads and packages";
 }
 
 TEST(CurlDownloader, RefusedSchemeIsReportedOnTheNextPollNotAtOnce) {

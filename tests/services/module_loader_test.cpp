@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "runtime/runtime.h"
+#include "runtime/services/download.h"
 #include "runtime/services/module_loader.h"
 
 namespace {
@@ -229,6 +230,10 @@ TEST(ModuleLoader, BrokenPackagesAreRefusedSayingWhy) {
       {"script syntax error", package("root:stop("), {"does not compile", "m:1:"}},
       {"script runtime error", package("\nerror('boom')"), {"failed", "m:2: boom"}},
       {"script error object", package("error({})"), {"failed", "table"}},
+      {"deeply nested library", bytesOf(R"({"format":1,"main":"Room","script":"","library":{"symbols":[],"deep":)" +
+                                        std::string(100000, '[') + std::string(100000, ']') + "}}"),
+       {"nested deeper than 100 levels at library.deep[0][0]"}},
+      {"larger than a download may be", std::vector<std::uint8_t>(rt::kMaxDownloadBytes + 1, ' '), {"larger than 16 MiB"}},
   };
   for (const auto& c : cases) {
     rt::Runtime runtime;

@@ -1,4 +1,5 @@
 // Counters, scores and the saved record across level ends.
+#include <cmath>
 #include <functional>
 
 #include "shell_fixture.h"
@@ -112,10 +113,17 @@ TEST(Record, NoRecordAnEmptyOneAndOneOfNullsStartAlike) {
     nulls["gameScore" + std::to_string(n)] = rt::Value{};
     nulls["timeCount" + std::to_string(n)] = rt::Value{};
   }
+  // A selectCnt that would open no level button reads as absent too.
+  auto withSelectCnt = [](double v) { return [v] { return std::make_unique<ShellRun>(rt::Record::Map{{"selectCnt", v}}); }; };
   struct Case { const char* what; std::function<std::unique_ptr<ShellRun>()> make; } cases[] = {
       {"no record", [] { return std::make_unique<ShellRun>(kNoRecord); }},
       {"an empty record", [] { return std::make_unique<ShellRun>(rt::Record::Map{}); }},
       {"a record of nulls", [&] { return std::make_unique<ShellRun>(nulls); }},
+      {"selectCnt 0", withSelectCnt(0)},
+      {"selectCnt -4", withSelectCnt(-4)},
+      {"selectCnt nan", withSelectCnt(std::nan(""))},
+      {"selectCnt inf", withSelectCnt(INFINITY)},
+      {"selectCnt -inf", withSelectCnt(-INFINITY)},
   };
   for (const auto& c : cases) {
     auto run = c.make();

@@ -100,6 +100,8 @@ int CurlDownloader::get(const std::string& url, DownloadCallback done) {
   ok = ok && curl_easy_setopt(e, CURLOPT_MAXREDIRS, options_.maxRedirects) == CURLE_OK;
   ok = ok && curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, options_.connectTimeoutMs) == CURLE_OK;
   ok = ok && curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, options_.totalTimeoutMs) == CURLE_OK;
+  ok = ok && curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, options_.lowSpeedBytes) == CURLE_OK;
+  ok = ok && curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, options_.lowSpeedSeconds) == CURLE_OK;
   ok = ok && curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
   // A declared length over the limit fails before any body arrives; the write callback catches
   // bodies that come without one.

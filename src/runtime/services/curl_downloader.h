@@ -15,8 +15,11 @@ class CurlDownloader : public Downloader {
   struct Options {
     long connectTimeoutMs = 10000;
     long totalTimeoutMs = 60000;              // for the whole transfer, redirects included
-    std::size_t maxBytes = 64u * 1024 * 1024;  // a longer body fails the download
+    std::size_t maxBytes = kMaxDownloadBytes;  // a longer body fails the download
     long maxRedirects = 5;
+    // A transfer slower than this many bytes a second for that many seconds fails.
+    long lowSpeedBytes = 1024;
+    long lowSpeedSeconds = 10;
   };
 
   CurlDownloader();

@@ -1,6 +1,7 @@
 #pragma once
 // Asynchronous HTTP GET of raw bytes. Results arrive from poll(), on the caller's thread.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -9,6 +10,9 @@
 #include <vector>
 
 namespace rt {
+
+// The largest body a download takes: a level module package, the largest thing the game fetches.
+inline constexpr std::size_t kMaxDownloadBytes = std::size_t{16} << 20;
 
 struct DownloadResult {
   bool ok = false;             // a complete body with a 2xx status

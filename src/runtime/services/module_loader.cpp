@@ -7,6 +7,7 @@
 
 #include "runtime/content/library.h"
 #include "runtime/content/strict_json.h"
+#include "runtime/services/download.h"
 #include "runtime/services/lua_sandbox.h"
 
 namespace rt {
@@ -15,7 +16,8 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::size_t kMaxPackageBytes = std::size_t{16} << 20;
+// A package is downloaded whole, so the download's cap is the package's.
+constexpr std::size_t kMaxPackageBytes = kMaxDownloadBytes;
 
 // A package that cannot be used; the message says what is wrong with it.
 class PackageError : public std::runtime_error {
