@@ -59,14 +59,19 @@ TEST(Driver, FailuresNameTheLineAndWhatWasFound) {
       {"boot\nwait soon\n", {"t.play:2:", "not a number"}},
       {"boot\nwait 1e12\n", {"t.play:2:", "more than a day"}},
       {"boot\nexpect frame lamp 99999999999\n", {"t.play:2:", "out of range"}},
-      {"", {"t.play: holds no command"}},
-      {"# a note only\n\n   \n", {"t.play: holds no command"}},
   };
   for (auto& c : cases) {
     std::string err = run(c.script);
     EXPECT_FALSE(err.empty()) << c.script;
     for (const auto& m : c.mentions) EXPECT_NE(err.find(m), std::string::npos) << c.script << " -> " << err;
   }
+}
+
+TEST(Driver, AScriptOfBlanksAndCommentsHoldsNoCommand) {
+  struct Case { const char* script; bool holds; } cases[] = {
+      {"", false}, {"\n  \n\t\n", false}, {"# a note\n   # another\n", false}, {"boot", true}, {"# note\n wait 1\n", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(driver::holdsCommand(c.script), c.holds) << c.script;
 }
 
 TEST(Driver, PathsSettleAmbiguousNames) {

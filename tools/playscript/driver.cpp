@@ -33,6 +33,11 @@ int frameNumber(const std::string& s) {
   return std::stoi(s);
 }
 
+bool isComment(const std::string& line) {
+  auto hash = line.find('#');
+  return hash != std::string::npos && line.find_first_not_of(" \t") == hash;
+}
+
 // Game time a single wait may cover; a longer one is a slip of the script, not a test.
 constexpr double kMaxWaitMs = 24.0 * 60 * 60 * 1000;
 
@@ -335,23 +340,24 @@ void Driver::command(const std::string& line) {
   }
 }
 
+bool holdsCommand(const std::string& script) {
+  std::istringstream in(script);
+  for (std::string line; std::getline(in, line);)
+    if (!isComment(line) && !words(line).empty()) return true;
+  return false;
+}
+
 bool Driver::run(const std::string& script, const std::string& fileName, std::ostream& err) {
   std::istringstream in(script);
   std::string line;
-  bool any = false;
   for (int n = 1; std::getline(in, line); ++n) {
-    if (auto hash = line.find('#'); hash != std::string::npos && line.find_first_not_of(" \t") == hash) continue;
-    any = any || !words(line).empty();
+    if (isComment(line)) continue;
     try {
       command(line);
     } catch (const std::exception& e) {
       err << fileName << ":" << n << ": " << e.what() << "\n";
       return false;
     }
-  }
-  if (!any) {
-    err << fileName << ": holds no command\n";
-    return false;
   }
   return true;
 }

@@ -22,6 +22,9 @@ struct Hooks {
   std::function<void(std::uint64_t)> seed;                 // the shuffle's source made deterministic
 };
 
+// Whether a script has a line other than blanks and comments; a file with none tests nothing.
+bool holdsCommand(const std::string& script);
+
 class Driver {
  public:
   Driver(rt::Runtime& runtime, Hooks hooks) : rt_(runtime), hooks_(std::move(hooks)) {}

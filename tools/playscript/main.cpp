@@ -32,6 +32,10 @@ int main(int argc, char** argv) {
   }
   std::stringstream script;
   script << in.rdbuf();
+  if (!driver::holdsCommand(script.str())) {
+    std::cerr << scriptFile << ": holds no command\n";
+    return 2;
+  }
 
   rt::Runtime runtime;
   driver::Hooks hooks;
