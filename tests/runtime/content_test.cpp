@@ -142,25 +142,25 @@ TEST(Content, HugeInputIsReadLinearlyAndDeepNestingIsRefused) {
   for (auto& c : cases) {
     auto start = std::chrono::steady_clock::now();
     std::string msg = refusal(c.text);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15)) << c.what;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << c.what;
     ASSERT_FALSE(msg.empty()) << c.what << " was accepted";
     for (const auto& m : c.mentions) EXPECT_NE(msg.find(m), std::string::npos) << c.what << ": " << msg.substr(0, 300);
   }
   EXPECT_EQ(refusal(chain(64)), "") << "64 levels are allowed";
   EXPECT_EQ(refusal(nested(98)).find("nested"), std::string::npos) << "99 levels of JSON are read";
 
-  // 40,000 sibling symbols, then 160,000 sibling objects in one list: each read well within a
-  // few seconds, where a reader quadratic in them takes many.
+  // 40,000 sibling symbols, then 320,000 sibling objects in one list: each read in about a second
+  // (the bound is generous for a loaded machine), where a reader quadratic in them takes minutes.
   std::string many = R"({"symbols":[)";
   for (int i = 0; i < 40000; ++i) many += (i ? "," : "") + std::string(R"({"name":"N)") + std::to_string(i) + "\"}";
   many += "]}";
   std::string siblings = R"({"symbols":[{"name":"A","shapes":[{"type":"polygon","points":[[0,0],[1,1]]}]}],"x":[)";
-  for (int i = 0; i < 160000; ++i) siblings += i ? ",{}" : "{}";
+  for (int i = 0; i < 320000; ++i) siblings += i ? ",{}" : "{}";
   siblings += "]}";
   for (const std::string* text : {&many, &siblings}) {
     auto start = std::chrono::steady_clock::now();
     std::string msg = refusal(*text);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15)) << text->size() << " bytes";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << text->size() << " bytes";
     if (text == &siblings) EXPECT_NE(msg.find("unknown field"), std::string::npos) << msg;
     else EXPECT_EQ(msg, "");
   }

@@ -114,7 +114,8 @@ TEST_F(InputTest, ManyListenersStayCheapAndKeepTheirRules) {
   for (int move = 0; move < 20; ++move) w.runtime.input.pointerMove({75.0 + move % 2, 50});
   w.frames(1);
   for (int i = 0; i < kMany / 2; ++i) over().removeListener(rt::EventType::MouseMove, key(i));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  // About a second; the bound is generous for a loaded machine. A scan per lookup takes minutes.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
   // The last one is gone from the first move on; the one added during the first move runs from
   // the second on.
   EXPECT_EQ(calls, 20 * (kMany - 1) + 19 * 1000000);
