@@ -356,6 +356,8 @@ rt::ModuleShell Mainclass::moduleShell(int level, std::uint64_t attempt) {
   ms.functions["showOphide"] = guarded([](Mainclass& m) { m.setOphideVisible(true); });
   ms.functions["hideOphide"] = guarded([](Mainclass& m) { m.setOphideVisible(false); });
   ms.functions["escapepage"] = guarded([](Mainclass& m) { m.gotoEscapePage(); });
+  // What saves, shows an ad or scores acts once a frame at most, however often a module calls it.
+  ms.oncePerFrame = {"scoreFunc" + std::to_string(level), "incFunc", "interAdFun"};
   return ms;
 }
 

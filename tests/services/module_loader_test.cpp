@@ -2,7 +2,9 @@
 // hostile packages are refused, and nothing of a module runs once it is gone.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include <lua.hpp>
@@ -186,25 +188,30 @@ TEST(ModuleLoader, BytecodeIsRefused) {
 }
 
 TEST(ModuleLoader, RunawayScriptsAreStoppedAndRefused) {
+  // A memory bomb may also meet the time limit first on a loaded machine: "A|B" takes either.
   struct Case { const char* what; const char* script; const char* mentions; } cases[] = {
       {"endless loop", "while true do end", "too long"},
       {"loop that catches its own stop", "while true do pcall(function() while true do end end) end", "too long"},
       {"loop in an error handler", "xpcall(function() error('x') end, function() while true do end end) while true do end", "too long"},
-      {"endless recursion", "local function f() return 1 + f() end f()", "out of memory"},
-      {"allocation bomb", "local t = {} while true do t[#t + 1] = string.rep('x', 1 << 20) .. #t end", "out of memory"},
+      {"endless recursion", "local function f() return 1 + f() end f()", "out of memory|too long"},
+      {"allocation bomb", "local t = {} while true do t[#t + 1] = string.rep('x', 1 << 17) .. #t end", "out of memory|too long"},
       {"finaliser", "setmetatable({}, {__gc = function() while true do end end})", "finalisers"},
-      {"backtracking pattern", "string.rep('a', 5000):find('.-.-.-.-b')", "pattern too costly"},
-      {"backtracking pattern as method", "local s = string.rep('a', 5000) s:gsub('a*a*a*b', '')", "pattern too costly"},
+      {"backtracking pattern", "string.rep('a', 5000):find('.-.-.-.-b')", "too long"},
+      {"backtracking pattern as method", "local s = string.rep('a', 5000) s:gsub('a*a*a*b', '')", "too long"},
       {"huge move", "table.move({}, 1, math.maxinteger // 2, 2)", "too many elements"},
       {"insert under a huge length", "table.insert(setmetatable({}, {__len = function() return 1 << 50 end}), 1, 0)", "length too large"},
-      {"one huge string", "local s = string.rep('x', 1 << 30)", "out of memory"},
-      {"bomb that catches its failure", "local t = {} while true do pcall(function() t[#t + 1] = string.rep('y', 1 << 20) .. #t end) end", "out of memory"},
+      {"one huge string", "local s = string.rep('x', 1 << 30)", "out of memory|too long"},
+      {"bomb that catches its failure", "local t = {} while true do pcall(function() t[#t + 1] = string.rep('y', 1 << 17) .. #t end) end", "out of memory|too long"},
   };
   for (const auto& c : cases) {
     rt::Runtime runtime;
     auto m = rt::loadModule(package(c.script), {});
     EXPECT_FALSE(m.ok()) << c.what;
-    EXPECT_NE(m.error.find(c.mentions), std::string::npos) << c.what << ": " << m.error;
+    std::string mentions = c.mentions;
+    auto bar = mentions.find('|');
+    bool found = m.error.find(mentions.substr(0, bar)) != std::string::npos ||
+                 (bar != std::string::npos && m.error.find(mentions.substr(bar + 1)) != std::string::npos);
+    EXPECT_TRUE(found) << c.what << ": " << m.error;
   }
 }
 
@@ -242,6 +249,124 @@ TEST(ModuleLoader, BrokenPackagesAreRefusedSayingWhy) {
     EXPECT_EQ(m.error.rfind("m: ", 0), 0u) << c.what << ": " << m.error;
     for (const auto& s : c.mentions) EXPECT_NE(m.error.find(s), std::string::npos) << c.what << ": " << m.error;
   }
+}
+
+// Work inside library calls is bounded too: each of these either finishes quickly or is
+// stopped by the budget, where without one it ran for seconds to hours.
+TEST(ModuleLoader, LibraryCallsEndInBoundedTime) {
+  struct Case { const char* what; const char* script; const char* mentions; } cases[] = {
+      {"literal match on long strings", "local s = string.rep('a', 250000) assert(s:match(string.rep('a', 100000) .. 'b') == nil)", nullptr},
+      {"plain find on long strings", "local s = string.rep('a', 250000) assert(s:find(string.rep('a', 100000) .. 'b', 1, true) == nil)", nullptr},
+      {"balance over a long subject", "string.rep('(', 200000):find('%b()')", "too long"},
+      {"back-references", "string.rep('a', 200000):find('(a*)%1b')", "too long"},
+      {"ten calls at the old guard's limit", "for i = 1, 10 do pcall(string.find, string.rep('a', 30), '.-.-.-.-.-b') end", "too long"},
+      {"gmatch that backtracks", "for w in string.rep('a', 3000):gmatch('a-a-a-b') do end", "too long"},
+      {"upper and lower in a loop", "local s = string.rep('x', 200000) while true do s = s:upper():lower() end", "too long"},
+      {"utf8.len in a loop", "local s = string.rep('x', 200000) while true do utf8.len(s) end", "too long"},
+      {"comparing long strings in a loop", "local a, b = string.rep('x', 200000), string.rep('x', 200000) while true do local _ = a < b end", "too long"},
+      {"a 4 MiB string", "local s = string.rep('x', 4 << 20)", "longer than 256 KiB"},
+      {"doubling a string", "local s = 'x' while true do s = s .. s end", "longer than 256 KiB"},
+      {"sort over a proxy with a huge length", "table.sort(setmetatable({}, {__len = function() return 1 << 40 end}))", "plain table"},
+      {"sort of more than a frame can compare", "local t = {} for i = 1, 520000 do t[i] = i end table.sort(t)", "too long"},
+  };
+  for (const auto& c : cases) {
+    rt::Runtime runtime;
+    auto start = std::chrono::steady_clock::now();
+    auto m = rt::loadModule(package(c.script), {});
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::seconds(3)) << c.what;
+    if (!c.mentions) {
+      EXPECT_TRUE(m.ok()) << c.what << ": " << m.error;
+    } else {
+      EXPECT_FALSE(m.ok()) << c.what;
+      EXPECT_NE(m.error.find(c.mentions), std::string::npos) << c.what << ": " << m.error;
+    }
+  }
+}
+
+// Lua's pattern language as the manual gives it.
+TEST(ModuleLoader, PatternsMeanWhatTheManualSays) {
+  rt::Runtime runtime;
+  auto m = rt::loadModule(package(R"LUA(
+    local function same(a, b, what) assert(a == b, what .. ": " .. tostring(a) .. " ~= " .. tostring(b)) end
+    same(select(2, ("hello world"):find("o w")), 7, "plain find end")
+    same(("hello world"):find("o", 6), 8, "find from a position")
+    same(("hello"):find("l", -2), 4, "find from the end")
+    same(("hello"):find("", 10), nil, "start past the end")
+    same(("hello"):find("", 6), 6, "empty pattern at the end")
+    same(("a.b"):find(".", 1, true), 2, "plain dot")
+    same(("key = value"):match("^(%w+)%s*=%s*(%w+)$"), "key", "anchored captures")
+    same(select(2, ("key = value"):match("^(%w+)%s*=%s*(%w+)$")), "value", "second capture")
+    same(("  trim  "):match("^%s*(.-)%s*$"), "trim", "lazy")
+    same(("f(a(b)c)d"):match("%b()"), "(a(b)c)", "balance")
+    same(("THE (quick) fox"):find("%f[%a]%a+%f[%A]", 5), 6, "frontier")
+    same(select(2, ("xabcabc"):find("(abc)%1")), 7, "back-reference")
+    same(("hello"):match("()ll()"), 3, "position capture")
+    same(("x=1, y=22"):gsub("(%w+)=(%w+)", "%2=%1"), "1=x, 22=y", "gsub with captures")
+    same(("abc"):gsub("", "-"), "-a-b-c-", "gsub of the empty match")
+    same(("hello world"):gsub("o", {o = "0"}), "hell0 w0rld", "gsub with a table")
+    same(("hello"):gsub("l", function(c) return nil end), "hello", "gsub keeping the match")
+    same(select(2, ("aaa"):gsub("a", "b", 2)), 2, "gsub with a count")
+    same(("$5 %d"):gsub("%%", "%%%%"), "$5 %%d", "escaped percent")
+    same(("[a-c]"):match("[%[]"), "[", "escaped bracket in a set")
+    same(("a-b"):match("[a%-]+"), "a-", "escaped dash in a set")
+    same(("x9y"):match("[^%a]"), "9", "complement set")
+    same(("abc"):match("^(a)(b)(c)$"), "a", "three captures")
+    local words = {}
+    for w in ("one two  three"):gmatch("%a+") do words[#words + 1] = w end
+    same(table.concat(words, ","), "one,two,three", "gmatch")
+    local pairs_ = {}
+    for k, v in ("a=1,b=2"):gmatch("(%w)=(%w)") do pairs_[#pairs_ + 1] = k .. v end
+    same(table.concat(pairs_, ","), "a1,b2", "gmatch captures")
+    local n = 0
+    for _ in ("abc"):gmatch("") do n = n + 1 end
+    same(n, 4, "gmatch of the empty match")
+    for _, bad in ipairs({"%", "[a", "(()", "%1", "a)b*", "%b", "%f"}) do
+      assert(not pcall(string.find, "abc", bad), "malformed " .. bad .. " is an error")
+    end
+  )LUA"), {});
+  EXPECT_TRUE(m.ok()) << m.error;
+}
+
+// A module that spends its whole time for a frame again and again is stopped with one line,
+// and a flood of its log lines is cut to a few a second with a count of what was dropped.
+TEST(ModuleLoader, AModuleThatOverrunsAgainAndAgainIsStopped) {
+  rt::Runtime runtime;
+  Calls calls;
+  testing::internal::CaptureStderr();
+  auto m = rt::loadModule(package(R"(
+    for i = 1, 999 do setInterval(1, function() while true do end end) end
+    for i = 1, 20000 do print("flood", i) end
+    setInterval(200, function() shell.hit() end)
+  )"), calls.shell({"hit"}), "m");
+  ASSERT_TRUE(m.ok()) << m.error;
+  runtime.stage().addChild(m.main);
+  std::chrono::steady_clock::duration longest{};
+  for (int frame = 0; frame < 120; ++frame) {
+    auto start = std::chrono::steady_clock::now();
+    runtime.advance(rt::Runtime::frameMs());
+    longest = std::max(longest, std::chrono::steady_clock::now() - start);
+  }
+  m.main->destroy();
+  m.main.reset();
+  runtime.releaseRetired();
+  std::string err = testing::internal::GetCapturedStderr();
+  std::cout << "longest frame: " << std::chrono::duration<double, std::milli>(longest).count() << " ms\n";
+  EXPECT_LT(longest, std::chrono::milliseconds(1000));
+  EXPECT_NE(err.find("module m: stopped: "), std::string::npos) << err.substr(0, 2000);
+  EXPECT_NE(err.find("lines dropped"), std::string::npos) << err.substr(0, 2000);
+  EXPECT_LT(std::count(err.begin(), err.end(), '\n'), 30) << err.substr(0, 2000);
+  EXPECT_TRUE(calls.log.empty()) << "nothing of a stopped module runs";
+}
+
+TEST(ModuleLoader, LogLinesAreCutToALength) {
+  rt::Runtime runtime;
+  testing::internal::CaptureStderr();
+  auto m = rt::loadModule(package("print(string.rep('y', 100000))"), {}, "m");
+  std::string err = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(m.ok()) << m.error;
+  EXPECT_LT(err.size(), 600u);
+  EXPECT_EQ(err.substr(err.size() - 5), " ...\n");
 }
 
 TEST(ModuleLoader, RefusedModuleKeepsNothingRunning) {
@@ -304,7 +429,7 @@ TEST(ModuleLoader, ScriptClearsOnlyItsOwnTimers) {
 TEST(ModuleLoader, FailingCallbackWritesOneLineAndTheGameGoesOn) {
   struct Case { const char* what; const char* script; const char* mentions; } cases[] = {
       {"timeout error", "setTimeout(10, function() error('kaboom') end)", "timeout: m:1: kaboom"},
-      {"endless interval", "setInterval(10, function() while true do end end)", "interval: ran too long"},
+      {"endless timeout", "setTimeout(10, function() while true do end end)", "timeout: ran too long"},
       {"listener error", "root:child('door'):on('down', function() local x = nil; return x.y end)", "listener: m:1:"},
       {"frame script error", "root:addFrameScript(1, function() error('frame') end)", "frame script: m:1: frame"},
       {"bad argument", "setTimeout(10, function() root:gotoAndStop({}) end)", "bad argument"},
@@ -322,9 +447,7 @@ TEST(ModuleLoader, FailingCallbackWritesOneLineAndTheGameGoesOn) {
     runtime.advance(200);
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find(c.mentions), std::string::npos) << c.what << ": " << err;
-    if (std::string(c.what) != "endless interval") {
-      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.what << ": " << err;
-    }
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.what << ": " << err;
     EXPECT_EQ(err.rfind("module m: ", 0), 0u) << c.what << ": " << err;
     EXPECT_EQ(msgOf(*m.main).text, "still here") << c.what;
   }
@@ -355,17 +478,26 @@ TEST(ModuleLoader, LibraryLoopsTheBudgetCannotSeeStayShort) {
   EXPECT_TRUE(m.ok()) << m.error;
 }
 
-TEST(ModuleLoader, ShellFunctionsCallThrough) {
+// Members the shell marks (those that save, show an ad or score) act at most once a frame.
+TEST(ModuleLoader, ShellFunctionsCallThroughMarkedOnesOnceAFrame) {
   rt::Runtime runtime;
   Calls calls;
+  rt::ModuleShell shell = calls.shell({"incFunc", "scoreFunc12", "showOptions"});
+  shell.oncePerFrame = {"incFunc", "scoreFunc12"};
   auto m = rt::loadModule(package(R"(
     assert(shell.nothing == nil)
-    shell.incFunc()
+    for i = 1, 100000 do shell.incFunc() end
     shell.scoreFunc12()
-    shell.incFunc()
-  )"), calls.shell({"incFunc", "scoreFunc12"}));
+    shell.showOptions()
+    shell.showOptions()
+    setTimeout(1, function() shell.incFunc() shell.incFunc() end)
+  )"), shell);
   ASSERT_TRUE(m.ok()) << m.error;
-  EXPECT_EQ(calls.log, (std::vector<std::string>{"incFunc", "scoreFunc12", "incFunc"}));
+  EXPECT_EQ(calls.log, (std::vector<std::string>{"incFunc", "scoreFunc12", "showOptions", "showOptions"}));
+  runtime.stage().addChild(m.main);
+  runtime.advance(50);
+  EXPECT_EQ(calls.log.size(), 5u);
+  EXPECT_EQ(calls.log.back(), "incFunc");
 }
 
 TEST(ModuleLoader, ShellMayEndTheModuleFromInsideItsCallback) {

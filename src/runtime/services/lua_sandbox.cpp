@@ -5,18 +5,25 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "runtime/display/clip.h"
 #include "runtime/runtime.h"
+#include "runtime/services/lua_patterns.h"
 
 namespace rt {
 
 namespace {
 
 constexpr const char* kHandleName = "rt.object";
-constexpr int kHookEvery = 1000;  // instructions between two looks at the budget
+constexpr int kHookEvery = 250;  // instructions between two looks at the budget and the clock
 constexpr lua_Integer kMaxLoop = 10'000'000;  // elements a library function may walk in C
-constexpr double kMaxPatternSteps = 1e9;  // a bound, not a count: at worst about a second of matching
+// The library's work in kind: an instruction of budget pays for this many bytes allocated, and
+// allocations this large (or every so many) look at the clock.
+constexpr std::size_t kBytesPerInstruction = 16;
+constexpr std::size_t kLookAtBytes = 16 << 10;
+constexpr std::uint64_t kLookEveryAllocations = 256;
+constexpr std::uint64_t kNoFrame = ~std::uint64_t{0};
 
 // What a script holds for a display object: a weak reference, so a handle never keeps an
 // object alive and a handle of a freed object is inert.
@@ -99,11 +106,25 @@ struct LuaGlue {
   static void countHook(lua_State* L, lua_Debug*) {
     LuaSandbox& s = of(L);
     s.budget_ -= kHookEvery;
-    if (s.budget_ <= 0) {
-      s.abort_ = LuaSandbox::Abort::Time;
-      luaL_error(L, "ran too long");
-    }
+    if (s.budget_ <= 0 || s.overdue()) exhausted(L);
   }
+
+  static int exhausted(lua_State* L) {
+    of(L).abort_ = LuaSandbox::Abort::Time;
+    return luaL_error(L, "ran too long");
+  }
+
+  // Work a library function is about to do in C, paid for from the frame's budget up front.
+  static void charge(lua_State* L, double cost) {
+    LuaSandbox& s = of(L);
+    if (cost >= static_cast<double>(s.budget_) || s.overdue()) exhausted(L);
+    s.budget_ -= static_cast<std::int64_t>(cost);
+  }
+
+  static std::int64_t patternSteps(lua_State* L) { return std::max<std::int64_t>(0, of(L).budget_); }
+  static void patternSpend(lua_State* L, std::int64_t used) { of(L).budget_ -= used; }
+  static bool patternOverdue(lua_State* L) { return of(L).overdue(); }
+  static constexpr PatternCosts kPatternCosts{patternSteps, patternSpend, patternOverdue, exhausted};
 
   // ---- base functions ---------------------------------------------------------------------
 
@@ -127,7 +148,8 @@ struct LuaGlue {
   // or of its memory: those go on up to the game.
   static int finishCatch(lua_State* L, int status, int extra) {
     LuaSandbox& s = of(L);
-    if (status == LUA_ERRMEM) s.abort_ = LuaSandbox::Abort::Memory;
+    // A failed allocation after a stop for time is part of that stop, not a memory error.
+    if (status == LUA_ERRMEM && s.abort_ == LuaSandbox::Abort::None) s.abort_ = LuaSandbox::Abort::Memory;
     if (s.abort_ != LuaSandbox::Abort::None) return lua_error(L);
     if (status != LUA_OK) {
       lua_pushboolean(L, 0);
@@ -189,34 +211,21 @@ struct LuaGlue {
     return callOriginal(L);
   }
 
-  // Lua patterns backtrack: matching costs up to (length + 1) ^ (quantifiers + 1) steps.
-  static int pattern(lua_State* L) {
-    std::size_t n = 0, len = 0;
-    luaL_checklstring(L, 1, &n);
-    const char* p = luaL_checklstring(L, 2, &len);
-    bool plain = lua_gettop(L) >= 4 && lua_toboolean(L, 4) && lua_tointeger(L, lua_upvalueindex(2)) == 1;
-    if (!plain) {
-      bool anchored = len > 0 && p[0] == '^';  // tried at the first position only
-      int quantifiers = 0, optional = 0;
-      for (std::size_t i = anchored ? 1 : 0; i < len; ++i) {
-        char c = p[i];
-        if (c == '%') {
-          i += i + 1 < len && p[i + 1] == 'b' ? 3 : 1;  // %x, or %bxy
-        } else if (c == '[') {  // a set: what is inside is no quantifier
-          ++i;
-          if (i < len && p[i] == '^') ++i;
-          if (i < len && p[i] == ']') ++i;
-          for (; i < len && p[i] != ']'; ++i)
-            if (p[i] == '%') ++i;
-        } else if (c == '*' || c == '+' || c == '-') {
-          ++quantifiers;
-        } else if (c == '?') {
-          ++optional;
-        }
-      }
-      double cost = std::pow(static_cast<double>(n) + 1, quantifiers + (anchored ? 0 : 1)) * std::pow(2.0, optional);
-      if (cost > kMaxPatternSteps) return luaL_error(L, "pattern too costly for a subject of %d bytes", static_cast<int>(n));
-    }
+  // table.sort walks what the length claims and compares in C: plain tables only, paid for as
+  // n log n comparisons.
+  static int sort(lua_State* L) {
+    luaL_checktype(L, 1, LUA_TTABLE);
+    if (lua_getmetatable(L, 1)) return luaL_error(L, "table.sort takes a plain table (one with no metatable)");
+    double n = static_cast<double>(lua_rawlen(L, 1));
+    charge(L, n < 2 ? 1 : n * std::log2(n));
+    return callOriginal(L);
+  }
+
+  // Functions that walk a whole string without allocating: paid for by its length.
+  static int byLength(lua_State* L) {
+    std::size_t len = 0;
+    if (lua_type(L, 1) == LUA_TSTRING) lua_tolstring(L, 1, &len);
+    charge(L, 1 + static_cast<double>(len) / kBytesPerInstruction);
     return callOriginal(L);
   }
 
@@ -469,13 +478,15 @@ struct LuaGlue {
     lua_getfield(L, 1, LUA_STRLIBNAME);
     lua_pushnil(L);
     lua_setfield(L, -2, "dump");
-    wrap(L, 2, "find", pattern, 1);  // find's fourth argument asks for a plain search
-    for (const char* fn : {"match", "gmatch", "gsub"}) wrap(L, 2, fn, pattern, 0);
+    installPatternFunctions(L, 2, &kPatternCosts);
     wrap(L, 2, "rep", rep);
     lua_getfield(L, 1, LUA_TABLIBNAME);
     wrap(L, 3, "insert", tableLength);
     wrap(L, 3, "remove", tableLength);
     wrap(L, 3, "move", move);
+    wrap(L, 3, "sort", sort);
+    lua_getfield(L, 1, LUA_UTF8LIBNAME);
+    for (const char* fn : {"len", "offset", "codepoint"}) wrap(L, 4, fn, byLength);
     lua_settop(L, 0);
 
     luaL_newmetatable(L, kHandleName);
@@ -565,9 +576,22 @@ LuaSandbox::~LuaSandbox() {
   // Finalisers the script left run during lua_close; give them a budget and no reach.
   closing_ = true;
   budget_ = limits_.instructions;
+  deadline_ = Clock::now() + std::chrono::milliseconds(static_cast<int>(limits_.frameMs));
   abort_ = LuaSandbox::Abort::None;
   state_.reset();
+  if (dropped_ > 0) {
+    try {
+      writeLine("log", std::to_string(dropped_) + " more lines dropped");
+    } catch (...) {
+    }
+  }
 }
+
+namespace {
+LuaSandbox::Clock::time_point after(double ms) {
+  return LuaSandbox::Clock::now() + std::chrono::duration_cast<LuaSandbox::Clock::duration>(std::chrono::duration<double, std::milli>(ms));
+}
+}  // namespace
 
 std::shared_ptr<LuaSandbox> LuaSandbox::create(std::string name, ScriptLimits limits, std::string& error) {
   auto s = std::make_shared<LuaSandbox>(Key{}, std::move(name), limits);
@@ -591,7 +615,24 @@ void* LuaSandbox::allocate(void* ud, void* ptr, std::size_t osize, std::size_t n
     s->used_ -= old;
     return nullptr;
   }
-  if (nsize > old && s->used_ - old + nsize > s->limits_.memoryBytes) return nullptr;
+  if (nsize > old) {
+    if (s->used_ - old + nsize > s->limits_.memoryBytes) return nullptr;
+    if (s->depth_ > 0 && !s->closing_) {
+      // Shrinking never fails, so only growth is refused, and only while the script runs.
+      if (s->abort_ != Abort::None) return nullptr;  // the entry is ending: nothing more
+      if (!ptr && osize == LUA_TSTRING && nsize > s->limits_.stringBytes + 64) {
+        s->abort_ = Abort::String;
+        return nullptr;
+      }
+      std::size_t grow = nsize - old;
+      s->budget_ -= static_cast<std::int64_t>(grow / kBytesPerInstruction);
+      bool look = grow >= kLookAtBytes || ++s->allocations_ % kLookEveryAllocations == 0;
+      if (s->budget_ <= 0 || (look && s->overdue())) {
+        s->abort_ = Abort::Time;
+        return nullptr;
+      }
+    }
+  }
   void* p = std::realloc(ptr, nsize);
   if (!p) return nullptr;
   s->used_ = s->used_ - old + nsize;
@@ -602,6 +643,7 @@ bool LuaSandbox::openLibraries(std::string& error) {
   lua_State* L = state_.get();
   Entry entry(depth_);
   budget_ = limits_.instructions;
+  deadline_ = after(limits_.loadMs);
   lua_pushcfunction(L, &LuaGlue::open);
   int status = lua_pcall(L, 0, 0, 0);
   if (status != LUA_OK) {
@@ -622,8 +664,11 @@ bool LuaSandbox::bind(DisplayObject& root, const ModuleShell& shell, std::string
     shell_.push_back(fn);
   }
   lua_State* L = state_.get();
+  shellFrame_.assign(shell_.size(), 0);
+  for (const auto& [n, fn] : shell.functions) once_.push_back(shell.oncePerFrame.count(n) > 0);
   Entry entry(depth_);
   budget_ = limits_.instructions;
+  deadline_ = after(limits_.loadMs);
   abort_ = LuaSandbox::Abort::None;
   LuaGlue::BindArgs args{&rootRef, &names};
   lua_pushcfunction(L, &LuaGlue::bind);
@@ -645,7 +690,9 @@ bool LuaSandbox::run(std::string_view source, std::string& error) {
   }
   Entry entry(depth_);
   budget_ = limits_.instructions;
+  deadline_ = after(limits_.loadMs);
   abort_ = LuaSandbox::Abort::None;
+  frame_ = kNoFrame;  // the main chunk has a budget of its own; the frame's starts after it
   std::string chunkName = "=" + name_;
   int status = luaL_loadbufferx(L, source.data(), source.size(), chunkName.c_str(), "t");
   if (status != LUA_OK) {
@@ -660,8 +707,44 @@ bool LuaSandbox::run(std::string_view source, std::string& error) {
   return true;
 }
 
+std::uint64_t LuaSandbox::frameNow() const {
+  if (Runtime* r = Runtime::currentOrNull()) return r->tickCount();
+  return entries_;
+}
+
+bool LuaSandbox::beginEntry() {
+  if (stopped_) return false;
+  ++entries_;
+  std::uint64_t now = frameNow();
+  if (now != frame_) {
+    frame_ = now;
+    budget_ = limits_.instructions;
+    deadline_ = after(limits_.frameMs);
+    frameSpent_ = false;
+  }
+  abort_ = LuaSandbox::Abort::None;
+  return !frameSpent_;
+}
+
+void LuaSandbox::overran() {
+  if (frameSpent_) return;
+  frameSpent_ = true;
+  std::erase_if(overruns_, [&](std::uint64_t f) { return f + static_cast<std::uint64_t>(limits_.overrunWindow) <= frame_; });
+  overruns_.push_back(frame_);
+  if (overruns_.size() >= static_cast<std::size_t>(limits_.overrunsToStop))
+    stop("spent its whole time for a frame " + std::to_string(overruns_.size()) + " times; its scripts no longer run");
+}
+
+void LuaSandbox::stop(const std::string& why) {
+  stopped_ = true;
+  if (Runtime* runtime = Runtime::currentOrNull())
+    for (int id : timers_) runtime->scheduler.clear(id);
+  timers_.clear();
+  writeLine("stopped", why);
+}
+
 void LuaSandbox::invoke(int ref, const std::weak_ptr<DisplayObject>* target, const Point* at, const char* what) {
-  if (closing_ || !state_ || !alive(life_)) return;
+  if (closing_ || stopped_ || !state_ || !alive(life_)) return;
   auto keep = shared_from_this();  // the call may destroy the module; the state outlives the call
   lua_State* L = state_.get();
   if (!lua_checkstack(L, 4)) {
@@ -669,22 +752,24 @@ void LuaSandbox::invoke(int ref, const std::weak_ptr<DisplayObject>* target, con
     return;
   }
   Entry entry(depth_);
-  if (depth_ == 1) {
-    budget_ = limits_.instructions;
-    abort_ = LuaSandbox::Abort::None;
-  }
+  if (depth_ == 1 && !beginEntry()) return;  // this frame's budget is spent
   CallArgs args{ref, target, at};
   lua_pushcfunction(L, &LuaGlue::invoke);
   lua_pushlightuserdata(L, &args);
   int status = lua_pcall(L, 1, 0, 0);
-  if (status != LUA_OK) diagnostic(what, errorText(status));
+  if (status == LUA_OK) return;
+  bool late = abort_ == LuaSandbox::Abort::Time;
+  diagnostic(what, errorText(status));
+  if (late && depth_ == 1) overran();
 }
 
 std::string LuaSandbox::errorText(int status) {
   lua_State* L = state_.get();
   std::string msg;
   if (abort_ == LuaSandbox::Abort::Time) {
-    msg = "ran too long (more than " + std::to_string(limits_.instructions) + " instructions)";
+    msg = "ran too long (its time for this frame ran out)";
+  } else if (abort_ == LuaSandbox::Abort::String) {
+    msg = "made a string longer than " + std::to_string(limits_.stringBytes >> 10) + " KiB";
   } else if (abort_ == LuaSandbox::Abort::Memory || status == LUA_ERRMEM) {
     msg = "ran out of memory (more than " + std::to_string(limits_.memoryBytes >> 20) + " MiB)";
   } else if (lua_type(L, -1) == LUA_TSTRING) {
@@ -699,7 +784,27 @@ std::string LuaSandbox::errorText(int status) {
 }
 
 void LuaSandbox::diagnostic(std::string_view what, std::string_view message) const {
-  std::fprintf(stderr, "module %s: %s: %s\n", name_.c_str(), std::string(what).c_str(), oneLine(message).c_str());
+  std::uint64_t now = frameNow();
+  if (now < logFrame_ || now - logFrame_ >= static_cast<std::uint64_t>(limits_.logWindow)) {
+    logFrame_ = now;
+    logged_ = 0;
+    if (dropped_ > 0) {
+      ++logged_;
+      writeLine("log", std::to_string(std::exchange(dropped_, 0)) + " lines dropped");
+    }
+  }
+  if (logged_ >= limits_.logLines) {
+    ++dropped_;
+    return;
+  }
+  ++logged_;
+  writeLine(what, message);
+}
+
+void LuaSandbox::writeLine(std::string_view what, std::string_view message) const {
+  bool cut = message.size() > limits_.logLineBytes;
+  std::string text = oneLine(message.substr(0, limits_.logLineBytes)) + (cut ? " ..." : "");
+  std::fprintf(stderr, "module %s: %s: %s\n", name_.c_str(), std::string(what).c_str(), text.c_str());
 }
 
 void LuaSandbox::printLine(const char* text, std::size_t len) noexcept {
@@ -720,7 +825,7 @@ int LuaSandbox::startTimer(int ref, double ms, bool repeat) noexcept {
   try {
     auto cb = std::make_shared<LuaGlue::Ref>(weak_from_this(), ref);
     Runtime* runtime = Runtime::currentOrNull();
-    if (closing_ || !runtime || !alive(life_)) return 0;
+    if (closing_ || stopped_ || !runtime || !alive(life_)) return 0;
     if (timers_.size() >= limits_.timers) {
       diagnostic(repeat ? "setInterval" : "setTimeout", "too many timers at once");
       return 0;
@@ -752,7 +857,12 @@ void LuaSandbox::clearTimer(std::int64_t id) noexcept {
 }
 
 void LuaSandbox::callShell(std::size_t index) noexcept {
-  if (closing_ || !alive(life_) || index >= shell_.size()) return;
+  if (closing_ || stopped_ || !alive(life_) || index >= shell_.size()) return;
+  if (once_[index]) {  // a member that saves, shows an ad or scores acts once a frame
+    std::uint64_t mark = frameNow() + 1;
+    if (shellFrame_[index] == mark) return;
+    shellFrame_[index] = mark;
+  }
   try {
     auto fn = shell_[index];
     if (fn) fn();

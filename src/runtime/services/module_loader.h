@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 
@@ -13,9 +14,11 @@
 
 namespace rt {
 
-// The shell members a module may call, by name: `shell.<name>()` in the script.
+// The shell members a module may call, by name: `shell.<name>()` in the script. Those named in
+// oncePerFrame (members that save, show an ad or score) act at most once a frame.
 struct ModuleShell {
   std::map<std::string, std::function<void()>> functions;
+  std::set<std::string> oncePerFrame;
 };
 
 struct LoadedModule {
