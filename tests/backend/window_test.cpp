@@ -48,6 +48,7 @@ TEST(WindowLook, ChangesWithWhatIsDrawnAndOnlyWithThat) {
       {"another frame off the stage", [&] { clip->gotoAndStop(1); }, false},
       {"back on the stage", [&] { clip->x = 100; }, true},
       {"listeners and pointer settings", [&] { clip->mouseEnabled = false; clip->buttonMode = true; }, false},
+      {"a mask", [&] { clip->mask = rt::Rect::of(0, 0, 4, 4); }, true},
       {"the ad banner", [&] { ads.showBanner("unit", 728, 90); }, true},
   };
   for (const auto& c : cases) {

@@ -1,7 +1,6 @@
 #include "runtime/display/clip.h"
 
 #include <cstdio>
-#include <unordered_map>
 
 #include "runtime/runtime.h"
 
@@ -144,6 +143,7 @@ void Clip::attachSymbol(const SymbolDef& symbol) {
     const Placement& p = symbol.children[i];
     if (!p.frames.holds(1)) continue;
     ObjectPtr o = makePlaced(p);
+    o->placement_ = i;
     placed_[i] = o;
     insertChild(std::move(o), numChildren(), false);
   }
@@ -211,16 +211,15 @@ void Clip::enter(int frame) {
       // Depth: below the lowest child of a later placement, else above every placed child.
       // Where each placed child that stays stands now:
       const auto& kids = children();
-      std::unordered_map<const DisplayObject*, int> index;
-      index.reserve(kids.size());
-      for (std::size_t k = 0; k < kids.size(); ++k) index.emplace(kids[k].get(), static_cast<int>(k));
       std::vector<int> keptAt(n, -1);
       int top = -1;  // the placed child standing highest
-      for (std::size_t j = 0; j < n; ++j)
-        if (auto o = placed_[j].lock(); o && o->parent() == this) {
-          keptAt[j] = index.at(o.get());
-          top = std::max(top, keptAt[j]);
+      for (std::size_t k = 0; k < kids.size(); ++k) {
+        std::size_t j = kids[k]->placement_;
+        if (j < n && placed_[j].lock() == kids[k]) {
+          keptAt[j] = static_cast<int>(k);
+          top = static_cast<int>(k);
         }
+      }
       // below[i]: the lowest child of a placement after i, or -1.
       std::vector<int> below(n, -1);
       int lowest = -1;
@@ -234,6 +233,7 @@ void Clip::enter(int frame) {
       std::vector<ObjectPtr> over;
       for (std::size_t i : entering) {
         ObjectPtr o = makePlaced(placements[i]);
+        o->placement_ = i;
         placed_[i] = o;
         (below[i] >= 0 ? under[static_cast<std::size_t>(below[i])] : over).push_back(o);
         fresh.push_back(std::move(o));

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <unordered_set>
 
 #include "runtime/display/clip.h"
 #include "runtime/runtime.h"
@@ -236,11 +235,12 @@ ObjectPtr Container::removeChild(DisplayObject& child) {
 
 void Container::destroyChildren(const std::vector<DisplayObject*>& leaving) {
   if (leaving.empty()) return;
-  std::unordered_set<const DisplayObject*> gone(leaving.begin(), leaving.end());
+  for (DisplayObject* o : leaving) o->leaving_ = true;
   std::vector<ObjectPtr> out;
   out.reserve(leaving.size());
   std::erase_if(children_, [&](const ObjectPtr& c) {
-    if (!gone.count(c.get())) return false;
+    if (!c->leaving_) return false;
+    c->leaving_ = false;
     out.push_back(c);
     return true;
   });

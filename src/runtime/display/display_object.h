@@ -189,6 +189,7 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
 
  private:
   friend class Container;
+  friend class Clip;
   template <class T>
   static LifeToken weakOf(T* owner) {
     if constexpr (std::is_base_of_v<DisplayObject, T>) return static_cast<const DisplayObject*>(owner)->life();
@@ -213,6 +214,9 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   Container* parent_ = nullptr;
   std::int64_t playingBelow_ = 0;
   bool selfPlaying_ = false;
+  bool leaving_ = false;  // marked while its container takes several children out at once
+  // Which of its clip's placements made this object; none for objects made by code.
+  std::size_t placement_ = static_cast<std::size_t>(-1);
   double rotation_ = 0;
   std::uint64_t id_;
   bool destroyed_ = false;

@@ -63,28 +63,50 @@ void Scheduler::clear(int handle) {
 bool Scheduler::active(int handle) const { return find(handle) != nullptr || frames_.count(handle) != 0; }
 
 void Scheduler::queue(Entry e) {
+  if (inOrder_.empty() || !Later{}(inOrder_.back(), e)) {
+    inOrder_.push_back(e);
+    return;
+  }
   heap_.push_back(e);
   std::push_heap(heap_.begin(), heap_.end(), Later{});
+}
+
+// Takes the earliest entry due by nowMs off the queue.
+bool Scheduler::nextDue(double nowMs, Entry& out) {
+  bool line = !inOrder_.empty() && inOrder_.front().due <= nowMs;
+  bool heap = !heap_.empty() && heap_.front().due <= nowMs;
+  if (line && heap) line = !Later{}(inOrder_.front(), heap_.front());
+  if (line) {
+    out = inOrder_.front();
+    inOrder_.pop_front();
+    return true;
+  }
+  if (!heap) return false;
+  out = heap_.front();
+  std::pop_heap(heap_.begin(), heap_.end(), Later{});
+  heap_.pop_back();
+  return true;
 }
 
 // Cleared timers leave their entries in the queue; once those outnumber the live timers they
 // are swept, so setting and clearing timers again and again keeps the queue small.
 void Scheduler::tidy() {
-  if (heap_.size() < 64 || heap_.size() <= 2 * live_) return;
-  std::erase_if(heap_, [&](const Entry& e) {
+  std::size_t queued = heap_.size() + inOrder_.size();
+  if (queued < 64 || queued <= 2 * live_) return;
+  auto stale = [&](const Entry& e) {
     const Timer& t = slots_[static_cast<std::size_t>(e.slot)];
     return t.handle != e.handle || t.due != e.due;
-  });
+  };
+  std::erase_if(heap_, stale);
   std::make_heap(heap_.begin(), heap_.end(), Later{});
+  std::erase_if(inOrder_, stale);
 }
 
 void Scheduler::runDue(double nowMs) {
   now_ = nowMs;
   running_ = true;
-  while (!heap_.empty() && heap_.front().due <= nowMs) {
-    Entry e = heap_.front();
-    std::pop_heap(heap_.begin(), heap_.end(), Later{});
-    heap_.pop_back();
+  Entry e;
+  while (nextDue(nowMs, e)) {
     Timer& t = slots_[static_cast<std::size_t>(e.slot)];
     if (t.handle != e.handle || t.due != e.due) continue;
     Fn fn;
@@ -105,7 +127,7 @@ void Scheduler::runDue(double nowMs) {
     fn();  // may make or clear timers: `t` is not used past here
   }
   running_ = false;
-  for (const Entry& e : waiting_) queue(e);
+  for (const Entry& w : waiting_) queue(w);
   waiting_.clear();
 }
 

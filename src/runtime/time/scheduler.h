@@ -1,6 +1,7 @@
 #pragma once
 // One-shot delays, repeating intervals and per-frame callbacks, run by the tick.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <unordered_map>
@@ -52,13 +53,17 @@ class Scheduler {
   const Timer* find(int handle) const;
   void release(int slot);
   void queue(Entry e);
+  bool nextDue(double nowMs, Entry& out);
   void tidy();
 
   std::vector<Timer> slots_;               // one-shot and repeating timers, side by side
   std::vector<int> freeSlots_;
   std::unordered_map<int, int> slotOf_;    // handle -> slot of each live timer
   std::size_t live_ = 0;
-  std::vector<Entry> heap_;                // a min-heap on (due, handle)
+  // The queue: entries that come in order (as timers set alike one after another do) wait in a
+  // plain line, the others in a min-heap on (due, handle); the next due is the smaller front.
+  std::deque<Entry> inOrder_;
+  std::vector<Entry> heap_;
   std::vector<Entry> waiting_;             // made while due timers run: queued after that step
   std::map<int, Timer> frames_;            // per-frame callbacks, in creation order
   int next_ = 1;

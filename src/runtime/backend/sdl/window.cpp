@@ -41,6 +41,7 @@ class Look {
     if (!o.visible) return;
     double alpha = parentAlpha * o.alpha;
     if (alpha <= 0.002) return;
+    if (o.mask) add(parent.apply(*o.mask));  // what of it shows
     Matrix m = parent * o.localMatrix();
     double reach = 4;
     for (const auto& g : o.filters) {
