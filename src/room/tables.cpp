@@ -220,6 +220,19 @@ std::vector<std::string> RoomLevel::unresolvedNames() const {
     if (fx.kind == Effect::Kind::Call) handler(table, fx.path);
     else child(table, fx.path, frame);
   };
+  // The handlers that read a number after a fixed prefix of the pressed name: the pick-up
+  // ("object5" is item 5 of the bar) and the hotspot tables ("hit3" is entry 3).
+  auto numbered = [&](const std::string& table, std::string_view path, const std::string& handlerName) {
+    std::string_view pressed = path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1);
+    auto check = [&](const std::string& stem, int last, const char* what) {
+      auto n = suffixNumber(pressed, stem);
+      if (!n || *n < 1 || *n > last)
+        miss(table, q(pressed) + " does not read as " + stem + "1.." + stem + std::to_string(last) + " (" + what + ")");
+    };
+    if (handlerName == *params_.handlers.pickup) check(params_.pickupStem, params_.bar.itemCount, "the pick-up");
+    for (const auto& h : hotspotTables_)
+      if (h->handler == handlerName) check(h->stem, static_cast<int>(h->views.size()) - 1, "a hotspot table");
+  };
   auto item = [&](const std::string& table, int n) {
     if (n < 1 || n > params_.bar.itemCount)
       miss(table, "no item " + std::to_string(n) + " (items 1.." + std::to_string(params_.bar.itemCount) + ")");
@@ -252,6 +265,7 @@ std::vector<std::string> RoomLevel::unresolvedNames() const {
     for (const auto& w : v.wires) {
       handler(t, w.handler);
       child(t, w.child, *f);
+      numbered(t, w.child, w.handler);
     }
     for (const auto& r : v.restores) {
       flag(t, r.when);
@@ -337,6 +351,9 @@ std::vector<std::string> RoomLevel::unresolvedNames() const {
           switch (a.kind) {
             case K::SetFlag: flag(t, a.a); break;
             case K::Offer:
+              own(a.a);
+              numbered(t, a.a, *params_.handlers.pickup);
+              break;
             case K::Target: own(a.a); break;
             case K::Hotspot:
               own(a.a);

@@ -55,6 +55,8 @@ TEST(Tables, EveryMisspeltNameIsReportedWithItsTable) {
       {"a panel and its close button", [](TinyRoom& r) { r.panels[0].close.button = "close2"; r.panels.push_back({"panle2", "", {}}); },
        {"no close button 'close2' in 'panel1'", "panels[1]: no child 'panle2'", "panelItems: 1 items for 2 panels"}},
       {"the end label", [](TinyRoom&) {}, {"params: no view 'ending'"}, "ending"},
+      {"a hotspot whose number its table does not have", [](TinyRoom& r) { r.zoom.views.pop_back(); },
+       {"views 'hub': 'hit1' does not read as hit1..hit0 (a hotspot table)"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
