@@ -124,15 +124,34 @@ TEST_F(Level2, StepsLeftPendingWhenTheirViewIsLeftStillSetTheirFlags) {
   ok("tap kit4\nexpect frame oven_mc 6\n");
 }
 
-TEST_F(Level2, TheWallsOpeningStepLeftPendingStillSetsItsFlag) {
-  l->gotoAndStop("page20");
-  l->store(18);
-  ok("tap obj18\ntap wall\nexpect visible back_btn no\n");
-  l->goView("bg2");
-  g.wait(300);
-  EXPECT_TRUE(l->a[26]);
-  ok("tap kit5\nexpect frame wall_mc 3\nexpect visible wall no\n");
+// A use that starts a timed step, then the view left at once (as selecting item 13 does).
+struct PendingCase {
+  const char* view;
+  int item;
+  std::vector<const char*> flags;  // set beforehand
+  const char* taps;
+  const char* flag;   // the step's flag
+  const char* again;  // what the view shows on the next entry
+};
+struct Level2Pending : Level2, ::testing::WithParamInterface<PendingCase> {};
+
+TEST_P(Level2Pending, TheStepsFlagIsSetAndTheViewRestoresFromIt) {
+  const auto& c = GetParam();
+  for (const char* f : c.flags) l->flags.set(f, true);
+  l->gotoAndStop(c.view);
+  l->store(c.item);
+  ok(std::string(c.taps) + "expect visible back_btn no\n");
+  l->goView("puzzle_bg2");
+  g.wait(400);
+  EXPECT_TRUE(l->isSet(c.flag)) << c.flag;
+  l->gotoAndStop(c.view);
+  ok(c.again);
 }
+INSTANTIATE_TEST_SUITE_P(Steps, Level2Pending, ::testing::Values(
+    PendingCase{"page4", 3, {}, "tap obj3\ntap bird\n", "a4", "expect frame bird_bg 3\nexpect visible object4 yes\n"},
+    PendingCase{"page6", 4, {"n1", "n2"}, "tap obj4\ntap door_mc\n", "a5", "expect frame door2_bg 3\nexpect visible nextbg yes\n"},
+    PendingCase{"page20", 18, {}, "tap obj18\ntap wall\n", "a26", "expect frame wall_mc 3\nexpect visible wall no\n"},
+    PendingCase{"page16", 10, {"a21", "a22"}, "tap obj10\ntap goal\n", "a30", "expect frame oven_mc 8\nexpect visible object17 yes\n"}));
 
 TEST_F(Level2, TheColourBoardsSolveSetsItsFlagAfterTheViewIsLeft) {
   l->a[16] = true;
@@ -276,6 +295,33 @@ TEST_F(Level2, NothingPressableLiesUnderTheBannerOrPartlyOffTheStage) {
     p->y = l->params().closedPos->y;
   }
   EXPECT_EQ(bad, std::vector<std::string>{});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Level2, AJigsawPieceFillsOnlyItsOwnSlotAndStaysWhereItMisses) {
+  l->store(13);
+  ok("tap obj13\ntap puzzle_a\ntap u5\n");
+  auto* board = dynamic_cast<levels::JigsawBoard*>(l->find("panel6/box4")->as<rt::Container>()->children().back().get());
+  ASSERT_NE(board, nullptr);
+  EXPECT_EQ(board->dragged(), 0);  // not yet pressable
+  g.wait(100);
+  auto* slot6 = board->child<rt::Clip>("y6");
+  ok("drag u5 to y6\n");
+  auto* piece = board->getChildByName("u5");
+  EXPECT_TRUE(piece->visible);
+  EXPECT_DOUBLE_EQ(piece->x, slot6->x);
+  EXPECT_EQ(slot6->currentFrame(), 1);
+  EXPECT_EQ(board->placed(), 0);
+  ok("drag u5 to y5\nexpect frame y5 2\n");
+  EXPECT_FALSE(piece->visible);
+  EXPECT_EQ(board->placed(), 1);
+  EXPECT_EQ(board->child<rt::Clip>("y5")->filters.size(), 1u);
+  // A piece dragged far stops with its centre on the bounds.
+  ok("drag u1 by -600 0\n");
+  EXPECT_NEAR(board->getChildByName("u1")->x, -395.05, 0.01);
 }
 
 }  // namespace
