@@ -325,3 +325,33 @@ TEST_F(Level2, AJigsawPieceFillsOnlyItsOwnSlotAndStaysWhereItMisses) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Level2, TheWallsCopyOfTheColourBoardSolvesWithoutAnAd) {
+  l->a[16] = true;
+  l->gotoAndStop("bg4");
+  auto* copy = clip("roundpuz");
+  ASSERT_NE(copy, nullptr);
+  auto* board = dynamic_cast<rt::Container*>(copy->children().back().get());
+  ASSERT_NE(board, nullptr);
+  const int faces[] = {2, 6, 10, 14, 3, 7, 11, 15, 4, 8, 12, 16, 5, 1, 9, 13};
+  for (int k = 1; k <= 16; ++k) board->child<rt::Clip>("p" + std::to_string(k))->gotoAndStop(faces[k - 1]);
+  // The board lies under the wall's hotspot, so its presses are sent to the tiles directly.
+  auto press = [&](int k) {
+    rt::Event e;
+    e.type = rt::EventType::MouseDown;
+    e.target = e.currentTarget = board->getChildByName("p" + std::to_string(k));
+    e.currentTarget->runListeners(e);
+  };
+  press(13);
+  press(14);
+  EXPECT_EQ(ads(), 0);
+  EXPECT_FALSE(l->a[20]);
+  g.wait(120);
+  EXPECT_TRUE(l->a[20]);
+  EXPECT_EQ(copy->currentFrame(), 2);
+  ok("tap puzzle_mc\nexpect frame roundpuz 2\n");
+}
+
+}  // namespace
