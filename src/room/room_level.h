@@ -76,6 +76,19 @@ struct Restore {
   int frame = 1;
 };
 
+// Short forms for writing a view's restores.
+namespace restore {
+inline Restore hideWhen(std::string flag, std::string child) { return {std::move(flag), Restore::Kind::Hide, std::move(child)}; }
+inline Restore showWhen(std::string flag, std::string child) { return {std::move(flag), Restore::Kind::Show, std::move(child)}; }
+inline Restore frameWhen(std::string flag, std::string child, int frame) {
+  return {std::move(flag), Restore::Kind::Frame, std::move(child), frame};
+}
+inline Restore playWhen(std::string flag, std::string child, int frame) {
+  return {std::move(flag), Restore::Kind::Play, std::move(child), frame};
+}
+inline Restore inertWhen(std::string flag, std::string child) { return {std::move(flag), Restore::Kind::Inert, std::move(child)}; }
+}  // namespace restore
+
 // A view: its label in the content (the frame is the label's), what it does on every entry.
 struct ViewDef {
   std::string label{};

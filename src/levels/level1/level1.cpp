@@ -5,6 +5,8 @@
 namespace levels {
 
 using room::Effect;
+using room::restore::hideWhen;
+using room::restore::frameWhen;
 using room::Restore;
 using room::act::back;
 using room::act::blocker;
@@ -70,10 +72,6 @@ room::RoomParams level1Params() {
   return p;
 }
 
-Restore hideWhen(std::string flag, std::string child) { return {std::move(flag), Restore::Kind::Hide, std::move(child)}; }
-Restore frameWhen(std::string flag, std::string child, int frame) {
-  return {std::move(flag), Restore::Kind::Frame, std::move(child), frame};
-}
 
 }  // namespace
 

@@ -5,6 +5,8 @@
 namespace levels {
 
 using room::Effect;
+using room::restore::hideWhen;
+using room::restore::frameWhen;
 using room::Restore;
 
 namespace {
@@ -65,10 +67,6 @@ room::RoomParams level2Params() {
   return p;
 }
 
-Restore hideWhen(std::string flag, std::string child) { return {std::move(flag), Restore::Kind::Hide, std::move(child)}; }
-Restore frameWhen(std::string flag, std::string child, int frame) {
-  return {std::move(flag), Restore::Kind::Frame, std::move(child), frame};
-}
 room::Wire press(std::string child, std::string handler) { return {std::move(child), std::move(handler)}; }
 std::vector<room::Wire> hotspotWires(const std::string& stem, int count, const std::string& handler) {
   std::vector<room::Wire> out;

@@ -5,6 +5,9 @@
 namespace levels {
 
 using room::AfterDrag;
+using room::restore::frameWhen;
+using room::restore::hideWhen;
+using room::restore::showWhen;
 using room::Effect;
 using room::Restore;
 using room::Wire;
@@ -60,9 +63,6 @@ room::RoomParams level3Params() {
   return p;
 }
 
-Restore frameOn(std::string flag, std::string child, int frame) { return {std::move(flag), Restore::Kind::Frame, std::move(child), frame}; }
-Restore hideOn(std::string flag, std::string child) { return {std::move(flag), Restore::Kind::Hide, std::move(child)}; }
-Restore showOn(std::string flag, std::string child) { return {std::move(flag), Restore::Kind::Show, std::move(child)}; }
 Effect stopAt(std::string path, int frame) { return {Effect::Kind::Stop, std::move(path), frame}; }
 Effect playFrom(std::string path, int frame) { return {Effect::Kind::Play, std::move(path), frame}; }
 Effect hide(std::string path) { return {Effect::Kind::Hide, std::move(path)}; }
@@ -140,29 +140,29 @@ level3::level3()
   hubWires.push_back({"prev_inv", "moveprev_inv"});
   hubWires.push_back({"next_inv", "movenext_inv"});
   addView({.label = "gamepg", .hub = true, .wires = hubWires, .restores =
-           {frameOn("o2", "drum", 2), frameOn("a16", "drum", 2),
-            frameOn("open1", "cupboard/draw1", 2),
-            frameOn("open3", "dust/dust1", 6), showOn("open3", icon(12)),
-            hideOn("open36", "hit10"),
-            frameOn("open3", "dust/dust1", 6), frameOn("open4", "dust/dust1", 7), frameOn("open36", "dust/dust1", 8),
-            hideOn("open36", icon(12)),
-            showOn("open46", icon(14)), showOn("open42", icon(14)), showOn("open47", icon(14)), hideOn("open44", icon(14)),
-            frameOn("open6", "cupboard/draw3", 2),
-            hideOn("temp1", "thing1"),
-            frameOn("open45", "draw2/block1", 2),
-            frameOn("pr3", "bbox/bbox1", 2),
-            frameOn("open7", "cupboard/draw4", 2),
-            frameOn("open17", "puz1/puzz1", 2), frameOn("open18", "puz1/puzz1", 3),
-            hideOn("!open18", "hit12"), showOn("open18", "cap"),
-            frameOn("open21", "cap", 2),
-            frameOn("open29", "draw2", 2), frameOn("open30", "draw2", 3),
-            frameOn("open31", "drum", 3), frameOn("open32", "drum", 4), frameOn("open34", "drum", 5),
-            frameOn("open20", "phone", 2),
-            frameOn("open37", "wall/wall1", 2), frameOn("open38", "wall/wall1", 3), frameOn("open39", "wall/wall1", 7),
-            frameOn("open40", "exit/exit1", 3), frameOn("open41", "exit/exit1", 4), frameOn("open42", "exit/exit1", 5),
-            frameOn("open43", "exit/exit1", 6),
-            frameOn("open8", "draw2/black", 2),
-            hideOn("temp7", "gun/thing7")},
+           {frameWhen("o2", "drum", 2), frameWhen("a16", "drum", 2),
+            frameWhen("open1", "cupboard/draw1", 2),
+            frameWhen("open3", "dust/dust1", 6), showWhen("open3", icon(12)),
+            hideWhen("open36", "hit10"),
+            frameWhen("open3", "dust/dust1", 6), frameWhen("open4", "dust/dust1", 7), frameWhen("open36", "dust/dust1", 8),
+            hideWhen("open36", icon(12)),
+            showWhen("open46", icon(14)), showWhen("open42", icon(14)), showWhen("open47", icon(14)), hideWhen("open44", icon(14)),
+            frameWhen("open6", "cupboard/draw3", 2),
+            hideWhen("temp1", "thing1"),
+            frameWhen("open45", "draw2/block1", 2),
+            frameWhen("pr3", "bbox/bbox1", 2),
+            frameWhen("open7", "cupboard/draw4", 2),
+            frameWhen("open17", "puz1/puzz1", 2), frameWhen("open18", "puz1/puzz1", 3),
+            hideWhen("!open18", "hit12"), showWhen("open18", "cap"),
+            frameWhen("open21", "cap", 2),
+            frameWhen("open29", "draw2", 2), frameWhen("open30", "draw2", 3),
+            frameWhen("open31", "drum", 3), frameWhen("open32", "drum", 4), frameWhen("open34", "drum", 5),
+            frameWhen("open20", "phone", 2),
+            frameWhen("open37", "wall/wall1", 2), frameWhen("open38", "wall/wall1", 3), frameWhen("open39", "wall/wall1", 7),
+            frameWhen("open40", "exit/exit1", 3), frameWhen("open41", "exit/exit1", 4), frameWhen("open42", "exit/exit1", 5),
+            frameWhen("open43", "exit/exit1", 6),
+            frameWhen("open8", "draw2/black", 2),
+            hideWhen("temp7", "gun/thing7")},
            .then = [this] { endTest(); }});
   auto view = [this](std::string label, std::vector<Wire> wires, std::vector<Restore> restores,
                      std::function<void()> then = {}) {
@@ -171,38 +171,38 @@ level3::level3()
              .then = std::move(then)});
   };
   view("mobpg", {{"thing1", "addtoInventry"}},
-       {hideOn("temp1", "thing1"), frameOn("o2", "drum", 2), frameOn("a16", "drum", 2),
-        frameOn("open31", "drum/drum1", 18), frameOn("open32", "drum/drum1", 35), frameOn("open34", "drum/drum1", 52)});
+       {hideWhen("temp1", "thing1"), frameWhen("o2", "drum", 2), frameWhen("a16", "drum", 2),
+        frameWhen("open31", "drum/drum1", 18), frameWhen("open32", "drum/drum1", 35), frameWhen("open34", "drum/drum1", 52)});
   view("gunpg", {{"thing7", "addtoInventry"}, {"globlhit", "globlfn1"}, {"phhit", "phfn1"}},
-       {hideOn("temp7", "thing7"),
-        frameOn("open3", "dust/dust1", 6), frameOn("open4", "dust/dust1", 7), frameOn("open3", "dust/dust1", 6),
-        frameOn("open36", "dust/dust1", 8),
-        frameOn("open29", "table/table1", 2), frameOn("open30", "table/table1", 3), frameOn("open20", "phone", 2)});
-  view("drawpg", {}, {frameOn("open45", "draw2/block1", 2)});
-  view("camerapg", {}, {frameOn("open36", "camera", 3)});
-  view("cupboardpg", {}, {frameOn("open1", "draw1/block", 2)});
-  view("puz1pg", {}, {frameOn("pr2", "blue/blue1", 2), frameOn("open23", "blue/blue1", 2)});
+       {hideWhen("temp7", "thing7"),
+        frameWhen("open3", "dust/dust1", 6), frameWhen("open4", "dust/dust1", 7), frameWhen("open3", "dust/dust1", 6),
+        frameWhen("open36", "dust/dust1", 8),
+        frameWhen("open29", "table/table1", 2), frameWhen("open30", "table/table1", 3), frameWhen("open20", "phone", 2)});
+  view("drawpg", {}, {frameWhen("open45", "draw2/block1", 2)});
+  view("camerapg", {}, {frameWhen("open36", "camera", 3)});
+  view("cupboardpg", {}, {frameWhen("open1", "draw1/block", 2)});
+  view("puz1pg", {}, {frameWhen("pr2", "blue/blue1", 2), frameWhen("open23", "blue/blue1", 2)});
   view("puzzle1pg", {}, {});
-  view("worldpg", {}, {frameOn("open29", "roll/roll1", 2)});
-  view("boxpg", {}, {frameOn("pr3", "box/box1/box2", 2)});
-  view("standpg", {}, {frameOn("open37", "wall/wall1", 2), frameOn("open38", "wall/wall1", 3), frameOn("open39", "wall/wall1", 7)});
+  view("worldpg", {}, {frameWhen("open29", "roll/roll1", 2)});
+  view("boxpg", {}, {frameWhen("pr3", "box/box1/box2", 2)});
+  view("standpg", {}, {frameWhen("open37", "wall/wall1", 2), frameWhen("open38", "wall/wall1", 3), frameWhen("open39", "wall/wall1", 7)});
   view("draw2pg", {},
-       {frameOn("pr4", "bluebox1/bluebox2/box3", 2), frameOn("open6", "bluebox1/bluebox2/box3", 2),
-        frameOn("pr6", "bluebox1/bluebox2/box4", 2), frameOn("open7", "bluebox1/bluebox2/box4", 2)});
+       {frameWhen("pr4", "bluebox1/bluebox2/box3", 2), frameWhen("open6", "bluebox1/bluebox2/box3", 2),
+        frameWhen("pr6", "bluebox1/bluebox2/box4", 2), frameWhen("open7", "bluebox1/bluebox2/box4", 2)});
   view("puz2pg", {}, {});
   view("puz3pg", {}, {});
   view("indiapg", {}, {});
-  view("draw4pg", {}, {frameOn("open8", "blackdraw/black", 2)});
+  view("draw4pg", {}, {frameWhen("open8", "blackdraw/black", 2)});
   // The solved puzzle first shows its frame 2, then its frame 3 once the knob is in.
-  view("puz4pg", {}, {frameOn("open17", "puz/puzz", 2), frameOn("open18", "puz/puzz", 3)});
-  view("cappg", {}, {frameOn("open21", "cap", 2), frameOn("open34", "drum", 2)}, [this] { open[19] = true; });
-  view("phonepg", {}, {frameOn("open20", "phone", 4)});
-  view("shelfpg", {}, {frameOn("pr3", "letterbox", 2)});
+  view("puz4pg", {}, {frameWhen("open17", "puz/puzz", 2), frameWhen("open18", "puz/puzz", 3)});
+  view("cappg", {}, {frameWhen("open21", "cap", 2), frameWhen("open34", "drum", 2)}, [this] { open[19] = true; });
+  view("phonepg", {}, {frameWhen("open20", "phone", 4)});
+  view("shelfpg", {}, {frameWhen("pr3", "letterbox", 2)});
   view("exitpg", {},
-       {frameOn("open40", "exit/exit1", 3), frameOn("open41", "exit/exit1", 4), frameOn("open46", "exit/exit1", 6),
-        hideOn("open46", "exit/exit1/axe"), frameOn("open42", "exit/exit1", 8), frameOn("open43", "exit/exit1", 9),
-        frameOn("open47", "exit/exit1", 11), hideOn("open47", "exit/exit1/axe")});
-  view("cornerpg", {}, {frameOn("open23", "blue2", 2)});
+       {frameWhen("open40", "exit/exit1", 3), frameWhen("open41", "exit/exit1", 4), frameWhen("open46", "exit/exit1", 6),
+        hideWhen("open46", "exit/exit1/axe"), frameWhen("open42", "exit/exit1", 8), frameWhen("open43", "exit/exit1", 9),
+        frameWhen("open47", "exit/exit1", 11), hideWhen("open47", "exit/exit1/axe")});
+  view("cornerpg", {}, {frameWhen("open23", "blue2", 2)});
 
   // Use rules of `hitfn`, tested in this order; rule m's item is ruleItems[m].
   ruleItems = {0, 12, 11, 15, 10, 21, 19, 25, 26, 22, 14, 14, 14, 14};

@@ -9,6 +9,8 @@
 namespace levels {
 
 using room::Effect;
+using room::restore::hideWhen;
+using room::restore::frameWhen;
 using room::Restore;
 using namespace room::act;
 
@@ -64,10 +66,6 @@ room::RoomParams level4Params() {
   return p;
 }
 
-Restore hideWhen(std::string flag, std::string child) { return {std::move(flag), Restore::Kind::Hide, std::move(child)}; }
-Restore frameWhen(std::string flag, std::string child, int frame) {
-  return {std::move(flag), Restore::Kind::Frame, std::move(child), frame};
-}
 Restore lit(const char* overlay) { return frameWhen("open17", overlay, 2); }
 
 // A close view: under the hub, its back button wired, then its own wiring and restores.

@@ -7,6 +7,10 @@
 namespace levels {
 
 using room::Effect;
+using room::restore::hideWhen;
+using room::restore::frameWhen;
+using room::restore::playWhen;
+using room::restore::inertWhen;
 using room::Restore;
 using room::Wire;
 using room::act::blocker;
@@ -23,14 +27,6 @@ using room::act::viewLink;
 
 namespace {
 
-Restore hideWhen(std::string flag, std::string child) { return {std::move(flag), Restore::Kind::Hide, std::move(child)}; }
-Restore frameWhen(std::string flag, std::string child, int frame) {
-  return {std::move(flag), Restore::Kind::Frame, std::move(child), frame};
-}
-Restore playWhen(std::string flag, std::string child, int frame) {
-  return {std::move(flag), Restore::Kind::Play, std::move(child), frame};
-}
-Restore inertWhen(std::string flag, std::string child) { return {std::move(flag), Restore::Kind::Inert, std::move(child)}; }
 
 // What the room's copies of the far wall show, in the hub and in s1.
 std::vector<Restore> farWall() {

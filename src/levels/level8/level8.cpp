@@ -9,17 +9,15 @@
 namespace levels {
 
 using room::Effect;
+using room::restore::hideWhen;
+using room::restore::showWhen;
+using room::restore::frameWhen;
 using room::Restore;
 using room::Wire;
 using namespace room::act;
 
 namespace {
 
-Restore hideWhen(std::string flag, std::string child) { return {std::move(flag), Restore::Kind::Hide, std::move(child)}; }
-Restore showWhen(std::string flag, std::string child) { return {std::move(flag), Restore::Kind::Show, std::move(child)}; }
-Restore frameWhen(std::string flag, std::string child, int frame) {
-  return {std::move(flag), Restore::Kind::Frame, std::move(child), frame};
-}
 
 // Pane k's flags: open, filled, closed.
 struct PaneFlags {
