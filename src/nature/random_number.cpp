@@ -4,20 +4,13 @@
 #include <memory>
 #include <random>
 
+#include "runtime/runtime.h"
+
 namespace nature {
 
-namespace {
-// The deterministic engine of a seeded run, shared by every shuffle from then on.
-std::shared_ptr<std::mt19937_64>& seeded() {
-  static std::shared_ptr<std::mt19937_64> engine;
-  return engine;
-}
-}  // namespace
-
-void seedShuffle(std::uint64_t seed) { seeded() = std::make_shared<std::mt19937_64>(seed); }
-
 UniformSource systemSource() {
-  auto engine = seeded() ? seeded() : std::make_shared<std::mt19937_64>(std::random_device{}());
+  if (auto* r = rt::Runtime::currentOrNull(); r && r->uniform) return [r] { return r->uniform(); };
+  auto engine = std::make_shared<std::mt19937_64>(std::random_device{}());
   return [engine] { return std::uniform_real_distribution<double>(0.0, 1.0)(*engine); };
 }
 

@@ -19,10 +19,9 @@ namespace nature {
 // A source of uniform numbers u with 0 <= u < 1.
 using UniformSource = std::function<double()>;
 
-// A source seeded from the system's entropy; each call of a shuffle without a source makes one.
-// Once seedShuffle has run, it is the one deterministic source instead (scripted runs, tests).
+// The source of a shuffle given none: the runtime's `uniform` when one is set (a seeded script),
+// else one seeded from the system's entropy; each call of a shuffle without a source makes one.
 UniformSource systemSource();
-void seedShuffle(std::uint64_t seed);
 
 // Whether a value loosely equals the empty text: "", 0 and false do; anything else does not.
 template <class T>

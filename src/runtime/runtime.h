@@ -59,6 +59,9 @@ class Runtime {
   Services services;
   std::filesystem::path contentDir = TB_CONTENT_DIR;
   std::function<void(Stage&)> draw;  // tick step 6, when a renderer is attached
+  // The uniform numbers 0 <= u < 1 that shuffles draw when given no source of their own;
+  // empty: a source from the system's entropy (the scripted driver's `seed N` sets one).
+  std::function<double()> uniform;
   ShotFn shot;
 
   double now() const { return now_; }

@@ -1,6 +1,9 @@
 // The scripted driver against a small library with a little code behind it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
 #include <sstream>
 
 #include "playscript/driver.h"
@@ -72,6 +75,35 @@ TEST(Driver, AScriptOfBlanksAndCommentsHoldsNoCommand) {
       {"", false}, {"\n  \n\t\n", false}, {"# a note\n   # another\n", false}, {"boot", true}, {"# note\n wait 1\n", true},
   };
   for (const auto& c : cases) EXPECT_EQ(driver::holdsCommand(c.script), c.holds) << c.script;
+}
+
+TEST(Driver, ANameIsLookedUpAmongWhatIsShownOnTheStage) {
+  // A second close_btn waits in a container parked below the stage: it competes with nothing.
+  EXPECT_EQ(run("boot\ntap close_btn\n"), "");
+  std::string err = run("boot\ntap parked/close_btn\n");
+  EXPECT_NE(err.find("parked/close_btn is shown but lies off the stage"), std::string::npos) << err;
+}
+
+TEST(Driver, ASeedMakesTheShuffleSourceTheDocumentedGenerator) {
+  auto draws = [](const std::string& script) {
+    rt::Runtime runtime;
+    runtime.library.loadFile(std::string(TB_TEST_DIR) + "/driver/library.json");
+    runtime.classes.add<DriverPanel>("DriverPanel");
+    driver::Driver d(runtime, panelHooks());
+    std::ostringstream err;
+    EXPECT_TRUE(d.run(script, "t.play", err)) << err.str();
+    std::vector<double> out;
+    for (int i = 0; i < 4 && runtime.uniform; ++i) out.push_back(runtime.uniform());
+    return out;
+  };
+  EXPECT_TRUE(draws("boot\n").empty()) << "unseeded, the shuffles use the system's entropy";
+  // std::mt19937_64 seeded with N; each u is a draw over 2^64, kept below 1.
+  std::mt19937_64 engine(42);
+  std::vector<double> want;
+  for (int i = 0; i < 4; ++i) want.push_back(std::min(static_cast<double>(engine()) * 0x1.0p-64, std::nextafter(1.0, 0.0)));
+  EXPECT_EQ(draws("boot\nseed 42\n"), want);
+  EXPECT_NE(draws("boot\nseed 43\n"), want);
+  for (const char* bad : {"boot\nseed -1\n", "boot\nseed 1.5\n", "boot\nseed\n"}) EXPECT_NE(run(bad), "") << bad;
 }
 
 TEST(Driver, PathsSettleAmbiguousNames) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "nature/random_number.h"
+#include "runtime/runtime.h"
 #include "runtime/services/record_store.h"
 
 using nature::randomNumber;
@@ -79,6 +80,12 @@ TEST(RandomNumber, RandomizeShufflesACopy) {
   auto got = randomNumber::randomize(arr, scripted({0.999}));
   EXPECT_EQ(got, (std::vector<int>{4, 3, 2, 1}));
   EXPECT_EQ(arr, (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST(RandomNumber, AShuffleWithoutASourceDrawsTheRuntimesWhenSet) {
+  rt::Runtime runtime;
+  runtime.uniform = scripted({0.5, 0.0, 0.99, 0.3});
+  EXPECT_EQ(randomNumber::generateRandom(1, 4), (std::vector<int>{3, 1, 4, 2}));
 }
 
 }  // namespace

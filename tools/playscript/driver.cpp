@@ -1,6 +1,8 @@
 #include "playscript/driver.h"
 
 #include <cmath>
+#include <memory>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -104,18 +106,16 @@ std::string pathOf(const rt::DisplayObject& o) {
 }
 
 rt::DisplayObject& Driver::findVisible(const std::string& path) {
-  auto found = resolve(rt_.stage(), path, true);
-  if (found.empty()) fail("no visible object " + path);
-  if (found.size() > 1) {
-    // Only objects at least partly on the stage count (a closed panel waits below it).
-    rt::Rect st = rt::Rect::of(0, 0, rt_.stage().stageWidth, rt_.stage().stageHeight);
-    std::vector<rt::DisplayObject*> shown;
-    for (auto* f : found) {
-      rt::Rect b = f->getBounds();
-      if (b.x < st.x + st.w && b.x + b.w > st.x && b.y < st.y + st.h && b.y + b.h > st.y) shown.push_back(f);
-    }
-    if (!shown.empty()) found = std::move(shown);
+  auto shown = resolve(rt_.stage(), path, true);
+  // Only what is at least partly on the stage: a panel parked out of sight never competes.
+  const rt::Rect stageRect = rt::Rect::of(0, 0, rt::kStageWidth, rt::kStageHeight);
+  std::vector<rt::DisplayObject*> found;
+  for (auto* f : shown) {
+    rt::Rect b = f->getBounds(nullptr);
+    if (!b.empty && b.intersects(stageRect)) found.push_back(f);
   }
+  if (found.empty() && !shown.empty()) fail(path + " is shown but lies off the stage: " + pathOf(*shown.front()));
+  if (found.empty()) fail("no visible object " + path);
   if (found.size() > 1) {
     std::string all;
     for (auto* f : found) all += " " + pathOf(*f);
@@ -248,10 +248,6 @@ void Driver::command(const std::string& line) {
     if (ms < 0) fail("wait: a negative time");
     if (ms > kMaxWaitMs) fail("wait: more than a day of game time");
     rt_.advance(ms);
-  } else if (c == "seed") {
-    need(2);
-    if (!hooks_.seed) fail("seed: no shuffle to seed");
-    hooks_.seed(static_cast<std::uint64_t>(num(w[1])));
   } else if (c == "tilt") {
     need(4);
     rt_.input.accelerometer(num(w[1]), num(w[2]), num(w[3]));
@@ -261,6 +257,16 @@ void Driver::command(const std::string& line) {
     if (w[1] != "back") fail("key: only 'back' is known");
     rt_.input.key(rt::Key::Back);
     frame();
+  } else if (c == "seed") {
+    need(2);
+    double n = num(w[1]);
+    if (n < 0 || n != std::floor(n) || n > 9007199254740992.0) fail("seed: expected a whole number from 0");
+    auto engine = std::make_shared<std::mt19937_64>(static_cast<std::uint64_t>(n));
+    // Each 64-bit draw over 2^64, kept below 1 (the README gives it).
+    rt_.uniform = [engine] {
+      double u = static_cast<double>((*engine)()) * 0x1.0p-64;
+      return u < 1 ? u : std::nextafter(1.0, 0.0);
+    };
   } else if (c == "shot") {
     need(2);
     std::string why;

@@ -19,7 +19,6 @@ struct Hooks {
   std::function<std::optional<std::string>(rt::Runtime&)> levelView;  // the running level's view
   std::function<std::optional<bool>(rt::Runtime&, const std::string&)> flag;
   std::function<std::shared_ptr<rt::Record>(rt::Runtime&)> record;
-  std::function<void(std::uint64_t)> seed;                 // the shuffle's source made deterministic
 };
 
 // Whether a script has a line other than blanks and comments; a file with none tests nothing.

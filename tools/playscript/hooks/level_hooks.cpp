@@ -1,5 +1,4 @@
 #include "levels/levels.h"
-#include "nature/random_number.h"
 #include "playscript/hooks.h"
 #include "room/room_level.h"
 
@@ -15,7 +14,6 @@ void addLevelHooks(Hooks& h) {
   };
   h.levelView = [](rt::Runtime& r) { return room::runningView(r.stage()); };
   h.flag = [](rt::Runtime& r, const std::string& name) { return room::runningFlag(r.stage(), name); };
-  h.seed = [](std::uint64_t seed) { nature::seedShuffle(seed); };
 }
 
 }  // namespace driver
