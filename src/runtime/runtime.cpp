@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
+#include <random>
 
 namespace rt {
 
@@ -118,6 +120,14 @@ double pointerAngle(const DisplayObject& space, Point pivot, Point stagePointer,
   double deg = std::atan2(local.y - pivot.y, local.x - pivot.x) * 180.0 / M_PI;
   if (roundToWhole) deg = std::round(deg);
   return normaliseDegrees(deg);
+}
+
+std::function<double()> seededUniform(std::uint64_t seed) {
+  auto engine = std::make_shared<std::mt19937_64>(seed);
+  return [engine] {
+    double u = static_cast<double>((*engine)()) * 0x1.0p-64;
+    return u < 1 ? u : std::nextafter(1.0, 0.0);
+  };
 }
 
 }  // namespace rt

@@ -91,6 +91,10 @@ class Runtime {
   std::uint64_t ticks_ = 0;
 };
 
+// The documented seeded source: std::mt19937_64 seeded with `seed`, each number a 64-bit draw
+// over 2^64 in double precision, the largest double below 1 should that round to 1.
+std::function<double()> seededUniform(std::uint64_t seed);
+
 // Short forms for game code.
 inline int setTimeout(double ms, Scheduler::Fn fn, LifeToken owner = {}) { return Runtime::current().scheduler.setTimeout(ms, std::move(fn), std::move(owner)); }
 inline int setInterval(double ms, Scheduler::Fn fn, LifeToken owner = {}) { return Runtime::current().scheduler.setInterval(ms, std::move(fn), std::move(owner)); }

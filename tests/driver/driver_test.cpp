@@ -97,7 +97,7 @@ TEST(Driver, ASeedMakesTheShuffleSourceTheDocumentedGenerator) {
     return out;
   };
   EXPECT_TRUE(draws("boot\n").empty()) << "unseeded, the shuffles use the system's entropy";
-  // std::mt19937_64 seeded with N; each u is a draw over 2^64, kept below 1.
+  // std::mt19937_64 seeded with N; each u is a draw over 2^64, kept below 1 (as the README says).
   std::mt19937_64 engine(42);
   std::vector<double> want;
   for (int i = 0; i < 4; ++i) want.push_back(std::min(static_cast<double>(engine()) * 0x1.0p-64, std::nextafter(1.0, 0.0)));

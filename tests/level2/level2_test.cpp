@@ -43,7 +43,7 @@ struct Level2 : ::testing::Test {
   Game g;
   levels::level2* l = nullptr;
   void SetUp() override {
-    nature::seedShuffle(7);  // the walkthrough's seed
+    g.runtime.uniform = rt::seededUniform(7);  // the walkthrough's seed
     l = dynamic_cast<levels::level2*>(&g.start("level2"));
     ASSERT_NE(l, nullptr);
   }

@@ -261,12 +261,7 @@ void Driver::command(const std::string& line) {
     need(2);
     double n = num(w[1]);
     if (n < 0 || n != std::floor(n) || n > 9007199254740992.0) fail("seed: expected a whole number from 0");
-    auto engine = std::make_shared<std::mt19937_64>(static_cast<std::uint64_t>(n));
-    // Each 64-bit draw over 2^64, kept below 1 (the README gives it).
-    rt_.uniform = [engine] {
-      double u = static_cast<double>((*engine)()) * 0x1.0p-64;
-      return u < 1 ? u : std::nextafter(1.0, 0.0);
-    };
+    rt_.uniform = rt::seededUniform(static_cast<std::uint64_t>(n));
   } else if (c == "shot") {
     need(2);
     std::string why;
