@@ -99,7 +99,7 @@ RoomLevel::RoomLevel(RoomParams params) : params_(checked(std::move(params))), b
 RoomLevel* RoomLevel::of(rt::DisplayObject& o) {
   for (rt::DisplayObject* p = &o; p; p = p->parent())
     if (auto* l = dynamic_cast<RoomLevel*>(p)) return l;
-  if (auto* h = shell::LevelHost::of(o))
+  if (auto* h = LevelHost::of(o))
     if (auto* c = h->bgClip()) return dynamic_cast<RoomLevel*>(c);
   return nullptr;
 }
@@ -527,7 +527,7 @@ void RoomLevel::handover() {
 
 RoomLevel* runningLevel(rt::Stage& stage) {
   for (const auto& c : stage.children())
-    if (auto* h = dynamic_cast<shell::LevelHost*>(c.get()))
+    if (auto* h = dynamic_cast<LevelHost*>(c.get()))
       if (auto* l = h->bgClip()) return dynamic_cast<RoomLevel*>(l);
   return nullptr;
 }

@@ -25,9 +25,9 @@
 
 #include "room/flags.h"
 #include "room/inventory_bar.h"
+#include "room/level_host.h"
 #include "room/stated.h"
 #include "runtime/runtime.h"
-#include "shell/level_host.h"
 
 namespace room {
 
@@ -246,7 +246,7 @@ class RoomLevel : public rt::Clip {
 
   // The level that holds an object: an ancestor, else the shell's running level.
   static RoomLevel* of(rt::DisplayObject& o);
-  shell::LevelHost* host() { return shell::LevelHost::of(*this); }
+  LevelHost* host() { return LevelHost::of(*this); }
 
   // ---- state -------------------------------------------------------------
   FlagBook flags;

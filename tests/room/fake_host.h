@@ -9,11 +9,11 @@
 #include "levels/levels.h"
 #include "playscript/driver.h"
 #include "room/room_level.h"
-#include "shell/level_host.h"
+#include "room/level_host.h"
 
 namespace roomtest {
 
-class FakeHost : public rt::Clip, public shell::LevelHost {
+class FakeHost : public rt::Clip, public room::LevelHost {
  public:
   FakeHost() {
     auto cont = std::make_shared<rt::Container>();
