@@ -9,6 +9,7 @@ room::RoomParams template78Params(int number, int items, const std::string& endL
   p.blocker = "stop_mc";
   p.panelBlocker = "panel_stop";
   p.panelFlag = "panelvar1";
+  p.setupFlag = "gameStart";
   p.pickupStem = "object";
   p.pickedFamily = "n";
   p.ruleMatchFamily = "";  // rules compare the held item's number

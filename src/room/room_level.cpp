@@ -22,6 +22,7 @@ std::vector<std::string> RoomParams::unstated() const {
   need(blocker.given(), "blocker");
   need(panelBlocker.given(), "panelBlocker");
   need(panelFlag.given(), "panelFlag");
+  need(setupFlag.given(), "setupFlag");
   need(pickupStem.given(), "pickupStem");
   need(pickedFamily.given(), "pickedFamily");
   need(ruleMatchFamily.given(), "ruleMatchFamily");

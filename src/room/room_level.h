@@ -210,6 +210,7 @@ struct RoomParams {
   Stated<int> levelNumber;
   Stated<std::string> backButton, blocker, panelBlocker;
   Stated<std::string> panelFlag;   // the panel-open flag, reachable by name like the others
+  Stated<std::string> setupFlag;   // the set-up's once-guard, reachable by name likewise
   Stated<std::string> pickupStem, pickedFamily;
   Stated<std::string> ruleMatchFamily, ruleDoneFamily;
   Stated<PickupOrder> pickupOrder;
@@ -251,7 +252,7 @@ class RoomLevel : public rt::Clip {
   // ---- state -------------------------------------------------------------
   FlagBook flags;
   BackStack backStack;
-  bool onceGuard = false;
+  bool& onceGuard = flags.scalar(params_.setupFlag);
   bool& panelOpen = flags.scalar(params_.panelFlag);
   std::optional<int> dummy;       // the held item's number
   InventoryBar bar;

@@ -52,6 +52,7 @@ inline room::RoomParams testParams(int items, int slots, std::string endLabel) {
   p.blocker = "stop_action_mc";
   p.panelBlocker = "panel_stop_mc";
   p.panelFlag = "pc";
+  p.setupFlag = "begin";
   p.pickupStem = "object";
   p.pickedFamily = "n";
   p.ruleMatchFamily = "hi";

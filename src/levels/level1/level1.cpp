@@ -30,6 +30,7 @@ room::RoomParams level1Params() {
   p.blocker = "stop_action_mc";
   p.panelBlocker = "panel_stop_mc";
   p.panelFlag = "pc";
+  p.setupFlag = "begin";
   p.pickupStem = "object";
   p.pickedFamily = "n";
   p.ruleMatchFamily = "hi";

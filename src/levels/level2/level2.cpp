@@ -18,6 +18,7 @@ room::RoomParams level2Params() {
   p.blocker = "stop_action_mc";
   p.panelBlocker = "panel_stop_mc";
   p.panelFlag = "pc";
+  p.setupFlag = "begin";
   p.pickupStem = "object";
   p.pickedFamily = "n";
   p.ruleMatchFamily = "hi";

@@ -21,6 +21,7 @@ room::RoomParams level3Params() {
   p.blocker = "";  // no input blocker: the drum hides the back button while it spins
   p.panelBlocker = "wholepanel";
   p.panelFlag = "panelvar1";
+  p.setupFlag = "gameStart";
   p.pickupStem = "thing";
   p.pickedFamily = "temp";
   p.ruleMatchFamily = "";  // rules compare the held item's number

@@ -23,6 +23,7 @@ room::RoomParams level4Params() {
   p.blocker = "";  // the room blocks nothing while its clips step
   p.panelBlocker = "wholepanel";
   p.panelFlag = "panelvar1";
+  p.setupFlag = "gameStart";
   p.pickupStem = "thing";
   p.pickedFamily = "temp";
   p.ruleMatchFamily = "hi";
