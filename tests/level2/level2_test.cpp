@@ -14,30 +14,8 @@ namespace {
 
 using roomtest::Game;
 
-// The walkthrough's moves in the room: from the level's first view to the end frame, without
-// the shell's screens, the seed (set by the fixture) and the record.
-std::string walkthrough() {
-  std::ifstream in(std::string(TB_TEST_DIR) + "/scripts/level2_walkthrough.play");
-  std::stringstream all;
-  all << in.rdbuf();
-  std::string out, line;
-  bool inRoom = false;
-  std::istringstream lines(all.str());
-  while (std::getline(lines, line)) {
-    if (line == "expect view bg1") inRoom = true;
-    if (!inRoom || line.rfind("expect frame escapepage", 0) == 0 || line.rfind("expect record", 0) == 0) continue;
-    out += line + "\n";
-  }
-  return out;
-}
-
-// The walkthrough up to (not including) the comment line that starts with `marker`.
-std::string upTo(const std::string& marker) {
-  std::string all = walkthrough();
-  auto at = all.find("\n# " + marker);
-  EXPECT_NE(at, std::string::npos) << marker;
-  return all.substr(0, at + 1);
-}
+std::string walkthrough() { return roomtest::roomPart("level2_walkthrough.play"); }
+std::string upTo(const std::string& line) { return roomtest::upTo(walkthrough(), line); }
 
 struct Level2 : ::testing::Test {
   Game g;
@@ -96,7 +74,7 @@ TEST_F(Level2, TheStoneDialCountsOnlyAfterTheNoteWasSeenAndStaysSolved) {
 }
 
 TEST_F(Level2, TheOvenOpensByItsCodeOnceTheScrollWasReadAndKeepsItemOne) {
-  ok(upTo("The oven key opens the oven."));
+  ok(upTo("# The oven key opens the oven."));
   ok("tap kit4\nwait 10\n");
   auto* oven = clip("oven_mc");
   ok("tap btn1\nexpect frame oven_mc/btn1 2\nwait 250\nexpect frame oven_mc/btn1 1\n");
@@ -116,7 +94,7 @@ TEST_F(Level2, TheOvenOpensByItsCodeOnceTheScrollWasReadAndKeepsItemOne) {
 
 TEST_F(Level2, StepsLeftPendingWhenTheirViewIsLeftStillSetTheirFlags) {
   // The oven's burning steps (frames 3 to 5).
-  ok(upTo("Firewood in the oven."));
+  ok(upTo("# Firewood in the oven."));
   ok("tap kit4\ntap obj16\ntap woods\n");
   l->goView("bg2");
   g.wait(700);

@@ -13,26 +13,8 @@ namespace {
 
 using roomtest::Game;
 
-// The walkthrough from the level's first view on: the menu part and the shell's screen left out.
-std::string walkthrough() {
-  std::ifstream in(std::string(TB_TEST_DIR) + "/scripts/level7_walkthrough.play");
-  std::stringstream out;
-  bool inLevel = false;
-  for (std::string line; std::getline(in, line);) {
-    if (line == "expect view bg1") inLevel = true;
-    if (!inLevel || line.rfind("expect frame escapepage", 0) == 0 || line.rfind("expect record", 0) == 0 || line.rfind("expect interstitials", 0) == 0) continue;
-    out << line << '\n';
-  }
-  return out.str();
-}
-
-// The walkthrough up to (not including) the first line that is `marker`.
-std::string upTo(const std::string& marker) {
-  std::string all = walkthrough();
-  auto at = all.find("\n" + marker + "\n");
-  EXPECT_NE(at, std::string::npos) << marker;
-  return all.substr(0, at + 1);
-}
+std::string walkthrough() { return roomtest::roomPart("level7_walkthrough.play"); }
+std::string upTo(const std::string& line) { return roomtest::upTo(walkthrough(), line); }
 
 struct Level7 : ::testing::Test {
   Game g;

@@ -1,6 +1,9 @@
 #pragma once
 // A small stand-in for the app shell: records what a level asks of it, holds the level in its
 // container, and plays driver scripts against it.
+#include <gtest/gtest.h>
+
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -93,6 +96,29 @@ inline room::RoomParams testParams(int items, int slots, std::string endLabel) {
   b.disabledAlphaForward = 0.58;
   b.forwardAlphaFromPage = 2;
   return p;
+}
+
+// The room's part of a walkthrough under tests/scripts/: its lines from the level's first view
+// ("expect view bg1") on, without the shell's (the level-complete screen, the record, the
+// interstitial count).
+inline std::string roomPart(const std::string& scriptName) {
+  std::ifstream in(std::string(TB_TEST_DIR) + "/scripts/" + scriptName);
+  std::string out;
+  bool inRoom = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line == "expect view bg1") inRoom = true;
+    bool shell = line.rfind("expect frame escapepage", 0) == 0 || line.rfind("expect record", 0) == 0 ||
+                 line.rfind("expect interstitials", 0) == 0;
+    if (inRoom && !shell) out += line + "\n";
+  }
+  return out;
+}
+
+// A script up to (not including) its first line that is `line`.
+inline std::string upTo(const std::string& script, const std::string& line) {
+  auto at = ("\n" + script).find("\n" + line + "\n");
+  EXPECT_NE(at, std::string::npos) << line;
+  return at == std::string::npos ? script : script.substr(0, at);
 }
 
 struct Game {
