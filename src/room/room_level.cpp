@@ -344,8 +344,8 @@ void RoomLevel::select(rt::Event& e) {
   if (!o) return;
   auto n = suffixNumber(o->name, params_.bar.itemStem);
   if (!n) return;
-  if (params_.selectionMark->kind == SelectionMark::Kind::Glow) clearSelection();
-  else if (dummy) mark(*dummy, false);
+  // Every mark goes, not only the held item's: a use may have let the item go and left its mark.
+  clearSelection();
   mark(*n, true);
   dummy = *n;
   if (!params_.ruleMatchFamily->empty())

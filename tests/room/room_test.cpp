@@ -281,6 +281,49 @@ TEST_F(Room, FarPagesShowTheDisabledNextArrowByTheWayTheyWereReached) {
   EXPECT_DOUBLE_EQ(nextAlpha(), 0.58);  // by the next arrow
 }
 
+// Sixteen items in a thirty-slot bar: the fourth page works like the others.
+TEST_F(Room, ASixteenthItemIsReachedOnTheFourthPage) {
+  start(30);
+  take(1, 16);
+  ASSERT_EQ(g.play("tap next_inv\ntap next_inv\n"), "");
+  EXPECT_EQ(room->bar.page(), 2);
+  EXPECT_TRUE(nextEnabled());  // slot 16 holds item 16
+  ASSERT_EQ(g.play("tap obj15\ntap next_inv\n"), "");
+  EXPECT_EQ(room->bar.page(), 3);
+  EXPECT_EQ(at(16), home(1));
+  EXPECT_EQ(at(15), room->bar.params().parking);
+  EXPECT_TRUE(prevEnabled());
+  EXPECT_FALSE(nextEnabled());
+  ASSERT_EQ(g.play("tap obj16\n"), "");
+  EXPECT_EQ(room->dummy, 16);
+  // An item of an earlier page goes: item 16 moves down to slot 15, off the page shown.
+  remove(1);
+  EXPECT_EQ(on(15), 16);
+  EXPECT_EQ(on(16), 0);
+  EXPECT_EQ(at(16), room->bar.params().parking);
+  ASSERT_EQ(g.play("tap prev_inv\n"), "");
+  EXPECT_EQ(room->bar.page(), 2);
+  EXPECT_EQ(at(16), home(5));
+  EXPECT_FALSE(nextEnabled());
+  EXPECT_TRUE(prevEnabled());
+}
+
+// A use that lets the held item go can leave its mark (a candle placed in the circle); the
+// next selection clears every mark, so only the item selected shows marked.
+TEST_F(Room, ASelectionClearsEveryMarkAlsoWhenNothingIsHeld) {
+  start(15);
+  take(1, 3);
+  ASSERT_EQ(g.play("tap obj1\n"), "");
+  room->dummy.reset();
+  ASSERT_EQ(g.play("tap obj2\n"), "");
+  EXPECT_DOUBLE_EQ(room->bar.itemClip(1)->alpha, 1);
+  EXPECT_DOUBLE_EQ(room->bar.itemClip(2)->alpha, 0.4);
+  EXPECT_DOUBLE_EQ(room->bar.itemClip(3)->alpha, 1);
+  EXPECT_EQ(room->dummy, 2);
+  ASSERT_EQ(g.play("tap obj2\n"), "");  // the held item pressed again stays selected
+  EXPECT_DOUBLE_EQ(room->bar.itemClip(2)->alpha, 0.4);
+}
+
 TEST_F(Room, HoverOutShrinksTheItemThePointerLeftWhateverCameBetween) {
   start(15);
   take(1, 2);
