@@ -106,15 +106,6 @@ std::function<std::optional<int>(rt::Container&)> pictureBy(level4& l, std::vect
 
 }  // namespace
 
-void Accelerometer::subscribe(std::function<void(double, double, double)> handler) {
-  auto* st = level_.stage();
-  if (!st) return;
-  subscribed_ = true;
-  // Owner-bound: the listener goes when the level is discarded.
-  st->addListener(rt::EventType::Accelerometer, rt::ListenerKey{this, "updateHandler"},
-                  [handler](rt::Event& e) { handler(e.ax, e.ay, e.az); }, level_.life());
-}
-
 level4::level4() : RoomLevel(level4Params()), drags(*this, dragRows()), callbacks(*this, callbackRows()) {
   ruleItems = {0, 13, 14, 5, 5, 16, 17};
   panelItems = {0, 12, 6, 1, 4, 8, 3, 11, 2, 9};

@@ -5,25 +5,13 @@
 // wheels, a machine and the exit door.
 #include <vector>
 
+#include "room/accelerometer.h"
 #include "room/drag_proxy.h"
 #include "room/release_callback.h"
 #include "room/room_level.h"
 #include "room/scene_clip.h"
 
 namespace levels {
-
-// The accelerometer the shoe subscribes the level to: readings come as the stage's
-// accelerometer events; the subscription is owned by the level and goes with it.
-class Accelerometer {
- public:
-  explicit Accelerometer(room::RoomLevel& level) : level_(level) {}
-  void subscribe(std::function<void(double x, double y, double z)> handler);
-  bool subscribed() const { return subscribed_; }
-
- private:
-  room::RoomLevel& level_;
-  bool subscribed_ = false;
-};
 
 class level4 : public room::RoomLevel {
  public:
@@ -51,7 +39,7 @@ class level4 : public room::RoomLevel {
   bool& shoeAccVar = flags.scalar("shoeAccVar");
 
   // The tilt: the shoe's frame 2 subscribes `updateHandler` to `acc1`.
-  Accelerometer acc1{*this};
+  room::Accelerometer acc1{*this};
   void updateHandler(double gx, double gy, double gz);
   void rotafun1();
 
