@@ -2,6 +2,9 @@
 // without being named.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include "level_checks.h"
 #include "tiny_room.h"
 
@@ -19,88 +22,157 @@ TEST(EveryLevel, EveryViewIsReachedFromTheHubThroughTheLevelsOwnLinks) {
   }
 }
 
+// The registered levels, read without loading any content, so that each level is a test case of
+// its own and the levels are checked side by side.
+std::vector<std::string> levelNames() {
+  rt::ClassRegistry classes;
+  levels::registerLevels(classes);
+  return roomtest::registeredLevels(classes);
+}
+
+// How a view is entered afresh, with every child of its frame made anew: from a frame that shares
+// none of them but the children of every frame (the bar, the panels, the controls). Going to the
+// view already shown is no entry.
+class FreshEntry {
+ public:
+  explicit FreshEntry(room::RoomLevel& l) : l_(l) {
+    // Each view's way out: the smallest view placed apart from it whose entry sets nothing of
+    // the level's; else the first other view.
+    for (const auto& v : l.views()) {
+      std::string& out = away_[v.label];
+      for (const auto& o : l.views())
+        if (o.label != v.label && o.sets.empty() && !o.then && apart(o.label, v.label) &&
+            (out.empty() || placed(o.label) < placed(out)))
+          out = o.label;
+      for (const auto& o : l.views())
+        if (out.empty() && o.label != v.label) out = o.label;
+    }
+  }
+  // A child of every frame: one object for the whole level, which no entry makes anew.
+  bool everyFrame(const std::string& child) const {
+    const rt::SymbolDef& content = *l_.symbol();
+    for (const auto& p : content.children)
+      if (p.name == child && lasting(p)) return true;
+    return false;
+  }
+  // Enters `view` afresh; false when its entry sends the level on elsewhere.
+  bool enter(const std::string& view) {
+    if (!apart(l_.currentLabel(), view)) l_.goView(away_[view]);
+    l_.goView(view);
+    return l_.currentLabel() == view;
+  }
+
+ private:
+  bool apart(const std::string& a, const std::string& b) const {
+    auto fa = l_.viewFrame(a), fb = l_.viewFrame(b);
+    if (!fa || !fb || *fa == *fb) return false;
+    const rt::SymbolDef& content = *l_.symbol();
+    for (const auto& p : content.children)
+      if (p.frames.holds(*fa) && p.frames.holds(*fb) && !lasting(p)) return false;
+    return true;
+  }
+  bool lasting(const rt::Placement& p) const { return p.frames.holds(1) && p.frames.holds(l_.symbol()->frames); }
+  long placed(const std::string& label) const {
+    const int f = *l_.viewFrame(label);
+    const auto& all = l_.symbol()->children;
+    return std::count_if(all.begin(), all.end(), [&](const rt::Placement& p) { return p.frames.holds(f); });
+  }
+  room::RoomLevel& l_;
+  std::map<std::string, std::string> away_;
+};
+
+class EveryLevelPressable : public ::testing::TestWithParam<std::string> {};
+
 // Every view closed (no flag set) and opened (every flag set), every scripted frame of the
 // scene clips on each view, and every panel open with each scripted frame of its clips.
-TEST(EveryLevel, NothingPressableLiesUnderTheBannerOrOffTheStageAndEachSaysWhatItIs) {
-  std::vector<std::string> names;
-  {
-    Game probe;
-    names = roomtest::registeredLevels(probe.runtime.classes);
-  }
-  for (const auto& name : names) {
-    SCOPED_TRACE(name);
-    Game g;
-    room::RoomLevel& l = g.start(name);
-    std::vector<std::string> bad;
-    auto enter = [&](const std::string& view) {
-      for (const auto& v : l.views())
-        if (v.label != view) {
-          l.goView(v.label);
-          break;
-        }
-      l.goView(view);
-      return l.currentLabel() == view;
+TEST_P(EveryLevelPressable, NothingPressableLiesUnderTheBannerOrOffTheStageAndEachSaysWhatItIs) {
+  const std::string name = GetParam();
+  Game g;
+  room::RoomLevel& l = g.start(name);
+  FreshEntry entry(l);
+  std::vector<std::string> bad;
+  auto frameLabels = [](room::SceneClip& clip) {
+    std::vector<int> frames;
+    for (const auto& [f, actions] : clip.row().frames) frames.push_back(f);
+    return frames;
+  };
+  for (bool open : {false, true}) {
+    if (open)
+      for (const auto& f : l.flags.names()) l.flags.set(f, true);
+    // The scene clips under the level's children of every frame (`lasting`) or of the view.
+    auto clipPaths = [&](bool lasting) {
+      std::vector<std::string> paths;
+      for (const auto& c : l.children()) {
+        auto* clip = dynamic_cast<rt::Clip*>(c.get());
+        if (!clip || c->name.empty() || entry.everyFrame(c->name) != lasting) continue;
+        bool panel = false;
+        for (const auto& p : l.panelTable()) panel = panel || p.panel == c->name;
+        if (panel) continue;
+        if (dynamic_cast<room::SceneClip*>(clip)) paths.push_back(c->name);
+        roomtest::sceneClipPaths(*c, c->name, paths);
+      }
+      return paths;
     };
-    auto frameLabels = [](room::SceneClip& clip) {
-      std::vector<int> frames;
-      for (const auto& [f, actions] : clip.row().frames) frames.push_back(f);
-      return frames;
-    };
-    for (bool open : {false, true}) {
-      if (open)
-        for (const auto& f : l.flags.names()) l.flags.set(f, true);
-      for (const auto& v : l.views()) {
-        std::string where = name + " " + v.label + (open ? " opened" : "");
-        if (!enter(v.label)) continue;
-        roomtest::pressableProblems(l, where, bad);
-        // Each scripted frame of each scene clip on the view, from a fresh entry.
-        std::vector<std::string> paths;
-        for (const auto& c : l.children()) {
-          auto* clip = dynamic_cast<rt::Clip*>(c.get());
-          if (!clip || c->name.empty()) continue;
-          bool persistent = false;
-          for (const auto& p : l.panelTable()) persistent = persistent || p.panel == c->name;
-          if (persistent) continue;
-          if (dynamic_cast<room::SceneClip*>(clip)) paths.push_back(c->name);
-          roomtest::sceneClipPaths(*c, c->name, paths);
-        }
-        for (const auto& path : paths) {
-          auto* first = dynamic_cast<room::SceneClip*>(l.find(path));
-          if (!first) continue;
-          for (int f : frameLabels(*first)) {
-            if (!enter(v.label)) break;
-            auto* clip = dynamic_cast<room::SceneClip*>(l.find(path));
-            if (!clip) break;
-            clip->gotoAndStop(f);
-            if (l.currentLabel() == v.label) roomtest::pressableProblems(l, where + " " + path + " frame " + std::to_string(f), bad);
-          }
+    for (const auto& v : l.views()) {
+      std::string where = name + " " + v.label + (open ? " opened" : "");
+      if (!entry.enter(v.label)) continue;
+      roomtest::pressableProblems(l, where, bad);
+      bool fresh = true;  // the view as just entered
+      // The children of every frame (the bar and its items, the controls) are one object in
+      // every view: their scripted frames are checked once a pass, over the hub.
+      if (&v == &l.views().front())
+        for (const auto& path : clipPaths(true))
+          if (auto* clip = dynamic_cast<room::SceneClip*>(l.find(path)))
+            for (int f : frameLabels(*clip)) {
+              fresh = false;
+              clip->gotoAndStop(f);
+              roomtest::pressableProblems(l, where + " " + path + " frame " + std::to_string(f), bad);
+            }
+      // Each scripted frame of each scene clip placed on the view, from a fresh entry. A clip
+      // that the entry leaves on that frame shows the view as just checked.
+      std::vector<std::string> paths = clipPaths(false);
+      for (const auto& path : paths) {
+        auto* first = dynamic_cast<room::SceneClip*>(l.find(path));
+        if (!first) continue;
+        for (int f : frameLabels(*first)) {
+          if (!fresh && !entry.enter(v.label)) break;
+          fresh = true;
+          auto* clip = dynamic_cast<room::SceneClip*>(l.find(path));
+          if (!clip) break;
+          if (clip->currentFrame() == f) continue;
+          fresh = false;
+          clip->gotoAndStop(f);
+          if (l.currentLabel() == v.label) roomtest::pressableProblems(l, where + " " + path + " frame " + std::to_string(f), bad);
         }
       }
     }
-    // Panels open over the hub, through the scripted frames of the clips inside them.
-    for (const auto& p : l.panelTable()) {
-      enter(l.views().front().label);
-      auto* panel = l.find(p.panel);
-      if (!panel) continue;
-      panel->x = l.params().openPos->x;
-      panel->y = l.params().openPos->y;
-      roomtest::pressableProblems(l, name + " " + p.panel, bad);
-      std::vector<std::string> paths;
-      roomtest::sceneClipPaths(*panel, "", paths);
-      for (const auto& path : paths)
-        if (auto* clip = dynamic_cast<room::SceneClip*>(panel->as<rt::Container>()->findPath(path)))
-          for (int f : frameLabels(*clip)) {
-            clip->gotoAndStop(f);
-            roomtest::pressableProblems(l, name + " " + p.panel + " " + path + " frame " + std::to_string(f), bad);
-          }
-      panel->x = l.params().closedPos->x;
-      panel->y = l.params().closedPos->y;
-    }
-    std::sort(bad.begin(), bad.end());
-    bad.erase(std::unique(bad.begin(), bad.end()), bad.end());
-    EXPECT_EQ(bad, std::vector<std::string>{});
   }
+  // Panels open over the hub, through the scripted frames of the clips inside them.
+  for (const auto& p : l.panelTable()) {
+    entry.enter(l.views().front().label);
+    auto* panel = l.find(p.panel);
+    if (!panel) continue;
+    panel->x = l.params().openPos->x;
+    panel->y = l.params().openPos->y;
+    roomtest::pressableProblems(l, name + " " + p.panel, bad);
+    std::vector<std::string> paths;
+    roomtest::sceneClipPaths(*panel, "", paths);
+    for (const auto& path : paths)
+      if (auto* clip = dynamic_cast<room::SceneClip*>(panel->as<rt::Container>()->findPath(path)))
+        for (int f : frameLabels(*clip)) {
+          clip->gotoAndStop(f);
+          roomtest::pressableProblems(l, name + " " + p.panel + " " + path + " frame " + std::to_string(f), bad);
+        }
+    panel->x = l.params().closedPos->x;
+    panel->y = l.params().closedPos->y;
+  }
+  std::sort(bad.begin(), bad.end());
+  bad.erase(std::unique(bad.begin(), bad.end()), bad.end());
+  EXPECT_EQ(bad, std::vector<std::string>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, EveryLevelPressable, ::testing::ValuesIn(levelNames()),
+                         [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
 
 TEST(EveryLevel, AViewNothingLeadsToIsFound) {
   Game g;
