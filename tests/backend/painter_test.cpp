@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "runtime/backend/sdl/offscreen.h"
 #include "runtime/backend/sdl/painter.h"
+#include "runtime/backend/sdl/window.h"
 #include "runtime/runtime.h"
 
 namespace {
@@ -130,6 +132,57 @@ TEST_F(Painting, StageStretchesToAnyCanvasInEachDirection) {
   EXPECT_TRUE(near(canvas.pixel(45, 300), 0, 0, 0));                                     // stage (90, 150)
   EXPECT_TRUE(near(canvas.pixel(100, 190), 0, 0, 0));                                    // stage (200, 95)
   EXPECT_TRUE(near(canvas.pixel(155, 300), 0, 0, 0)) << str(canvas.pixel(155, 300));    // stage (310, 150)
+}
+
+// A frame drawn again only where the picture changed shows the same pixels as one drawn whole.
+TEST_F(Painting, DrawingOnlyWhatChangedMatchesDrawingItAll) {
+  auto* red = sceneC().child<rt::Clip>("red");
+  auto* turned = sceneC().child<rt::Clip>("turned");
+  auto* lit = sceneC().child<rt::Clip>("lit");
+  auto* masked = sceneC().child<rt::Clip>("masked");
+  auto* label = sceneC().child<rt::TextField>("label");
+  auto& litChild = lit->addChild(runtime.makeSymbol("GreenBar"));
+  struct Case { const char* what; std::function<void()> change; };
+  const Case cases[] = {
+      {"a box moved", [&] { red->x += 37; red->y -= 11; }},
+      {"a box scaled up", [&] { red->scaleX *= 1.3; red->scaleY *= 1.2; }},
+      {"a bar turned", [&] { turned->setRotation(turned->rotation() + 33); }},
+      {"a box faded", [&] { red->alpha *= 0.6; }},
+      {"a text grown past its box", [&] { label->text = "HHHHHHHHHHHHHHHH"; }},
+      {"a text shrunk back", [&] { label->text = "H"; }},
+      {"a glow widened", [&] { lit->filters[0].blurX += 10; }},
+      {"a glowing box's child moved", [&] { litChild.x += 50; }},
+      {"a mask moved", [&] { masked->mask->x += 40; masked->mask->y += 20; }},
+      {"a line drawn", [&] { red->graphics.lineStyle(6, 0x0000FF); red->graphics.lineTo(260 - red->graphics.segments().size() * 40, 90); }},
+      {"a box hidden", [&] { red->visible = false; }},
+      {"a box shown again", [&] { red->visible = true; }},
+      {"a box put on top", [&] { sceneC().setChildIndex(*red, sceneC().numChildren() - 1); red->x = 380; }},
+      {"a box put under another", [&] { sceneC().setChildIndex(*red, 1); }},
+      {"a box added", [&] { sceneC().addChild(runtime.makeSymbol("Disc")).x = 300; }},
+  };
+  for (auto [w, h] : {std::pair{1136, 640}, std::pair{900, 500}}) {
+    OffscreenCanvas partly(w, h, TB_CONTENT_DIR);
+    ASSERT_TRUE(partly.ok()) << partly.error();
+    partly.draw(runtime.stage());
+    rt::sdl::Picture shown(runtime.stage(), nullptr);
+    shown.measure(partly.painter());
+    for (const Case& c : cases) {
+      c.change();
+      rt::sdl::Picture now(runtime.stage(), nullptr);
+      now.measure(partly.painter(), &shown);
+      auto box = rt::sdl::repaintBox(now.changedSince(shown), w, h);
+      ASSERT_TRUE(box) << c.what << ": a small change draws a part";
+      partly.draw(runtime.stage(), nullptr, box);
+      OffscreenCanvas whole(w, h, TB_CONTENT_DIR);
+      whole.draw(runtime.stage());
+      std::vector<Pixel> a = partly.pixels(), b = whole.pixels();
+      std::size_t first = 0;
+      while (first < a.size() && a[first] == b[first]) ++first;
+      EXPECT_EQ(first, a.size()) << c.what << " at " << w << "x" << h << ": first difference at ("
+                                 << first % static_cast<std::size_t>(w) << ", " << first / static_cast<std::size_t>(w) << ")";
+      shown = std::move(now);
+    }
+  }
 }
 
 TEST_F(Painting, ShotWritesAPngThatImagesCanUse) {

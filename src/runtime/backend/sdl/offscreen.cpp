@@ -41,9 +41,9 @@ int OffscreenCanvas::width() const { return impl_->surface ? impl_->surface->w :
 int OffscreenCanvas::height() const { return impl_->surface ? impl_->surface->h : 0; }
 Painter& OffscreenCanvas::painter() { return *impl_->painter; }
 
-void OffscreenCanvas::draw(Stage& stage, const SimulatedAds* ads) {
+void OffscreenCanvas::draw(Stage& stage, const SimulatedAds* ads, std::optional<Painter::PixelBox> only) {
   if (!ok()) return;
-  impl_->painter->paint(stage);
+  impl_->painter->paint(stage, only);
   if (ads) ads->paint(*impl_->painter);
   impl_->painter->endFrame();
   SDL_RenderFlush(impl_->renderer.get());
@@ -59,6 +59,24 @@ OffscreenCanvas::Pixel OffscreenCanvas::pixel(int x, int y) const {
   Pixel p;
   SDL_GetRGBA(value, s->format, &p.r, &p.g, &p.b, &p.a);
   return p;
+}
+
+std::vector<OffscreenCanvas::Pixel> OffscreenCanvas::pixels() const {
+  std::vector<Pixel> out;
+  const SDL_Surface* s = impl_->surface.get();
+  if (!s) return out;
+  SDL_RenderFlush(impl_->renderer.get());
+  out.reserve(static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h));
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = static_cast<const Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch;
+    for (int x = 0; x < s->w; ++x) {
+      Uint32 value = 0;
+      std::memcpy(&value, row + x * 4, 4);
+      Pixel& p = out.emplace_back();
+      SDL_GetRGBA(value, s->format, &p.r, &p.g, &p.b, &p.a);
+    }
+  }
+  return out;
 }
 
 bool OffscreenCanvas::savePng(const std::filesystem::path& file, std::string& why) const {

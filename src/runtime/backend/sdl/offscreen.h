@@ -3,13 +3,15 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "runtime/backend/sdl/painter.h"
 #include "runtime/runtime.h"
 
 namespace rt::sdl {
 
-class Painter;
 class SimulatedAds;
 
 class OffscreenCanvas {
@@ -31,10 +33,13 @@ class OffscreenCanvas {
   int width() const;
   int height() const;
 
-  // Draws the stage, then the simulated ads over it when there are any, as the window does.
-  void draw(Stage& stage, const SimulatedAds* ads = nullptr);
+  // Draws the stage, then the simulated ads over it when there are any, as the window does; with
+  // `only`, the pixels outside that box keep what they showed.
+  void draw(Stage& stage, const SimulatedAds* ads = nullptr, std::optional<Painter::PixelBox> only = std::nullopt);
   Painter& painter();
   Pixel pixel(int x, int y) const;
+  // Every pixel, row by row.
+  std::vector<Pixel> pixels() const;
   bool savePng(const std::filesystem::path& file, std::string& why) const;
 
  private:

@@ -146,6 +146,11 @@ std::vector<Point> offsets(const std::vector<Point>& p, bool closed, double outw
 
 }  // namespace
 
+struct Painter::Image {
+  TexturePtr tex;
+  int w = 0, h = 0;
+};
+
 struct Painter::Caches {
   TtfLibrary ttf;  // first member: outlives the fonts below
   std::filesystem::path regularFont, boldFont;
@@ -153,7 +158,6 @@ struct Painter::Caches {
   std::map<std::pair<int, bool>, FontPtr> fonts;
   struct TextImage { TexturePtr tex; int w = 0, h = 0; std::uint64_t used = 0; };
   std::unordered_map<std::string, TextImage> texts;
-  struct Image { TexturePtr tex; int w = 0, h = 0; };
   std::map<std::string, Image> images;
   std::uint64_t frame = 0;
   std::vector<SDL_Vertex> verts;
@@ -217,12 +221,64 @@ void Painter::flush() {
   c.indices.clear();
 }
 
-void Painter::paint(Stage& stage) {
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+void Painter::paint(Stage& stage, std::optional<PixelBox> only) {
+  setClip(only);
+  only_ = only.has_value();
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  if (only) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_Rect r{only->x0, only->y0, only->x1 - only->x0, only->y1 - only->y0};
+    SDL_RenderFillRect(renderer_, &r);  // a clear would ignore the clip
+  } else {
+    SDL_RenderClear(renderer_);
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   paintObject(stage, Matrix{}, 1);
   flush();
+}
+
+Rect Painter::extentOf(const DisplayObject& o, const Matrix& parent) {
+  Matrix full = view_ * parent * o.localMatrix();
+  double scale = lineScale(full);
+  // Soft edges reach a pixel out, and rounding to whole pixels one more.
+  constexpr double kEdge = kFeather + 1;
+  Rect out;
+  auto add = [&](Rect local, double pad) {
+    Rect px = full.apply(local);
+    if (!px.empty) out.include(Rect::of(px.x - pad, px.y - pad, px.w + 2 * pad, px.h + 2 * pad));
+  };
+  if (!o.filters.empty()) {
+    Rect b = o.getBounds(&o);
+    for (const GlowFilter& g : o.filters)
+      if (!b.empty) add(Rect::of(b.x - g.blurX, b.y - g.blurY, b.w + 2 * g.blurX, b.h + 2 * g.blurY), kEdge);
+  }
+  if (const auto* clip = dynamic_cast<const Clip*>(&o); clip && clip->symbol())
+    for (const ShapeDef& s : clip->symbol()->shapes) {
+      if (!s.frames.holds(clip->currentFrame())) continue;
+      Rect local = s.bounds();
+      if (s.kind == ShapeDef::Kind::Image) {
+        const Image* img = image(s.image);
+        if (!img || !img->tex) continue;
+        local = Rect::of(s.x, s.y, s.w > 0 ? s.w : img->w, s.h > 0 ? s.h : img->h);
+      }
+      // A stroke's corners reach out up to 1 / 0.3 of its half width (the sharpest mitre drawn)
+      // and its square ends half its width past the end points.
+      bool stroked = s.stroke || s.kind == ShapeDef::Kind::Line;
+      add(local, (stroked ? 1.7 * std::max(s.strokeWidth * scale, 1.0) + 3.4 * kFeather : 0) + kEdge);
+    }
+  if (const auto* t = dynamic_cast<const TextField*>(&o)) {
+    if (auto at = placeText(t->text, parent * o.localMatrix(), t->width, t->height, t->size, t->colour, t->align, t->bold)) {
+      Matrix turn = Matrix::compose(at->x, at->y, 1, 1, at->angle);
+      Rect px = turn.apply(Rect::of(0, 0, at->w, at->h));
+      out.include(Rect::of(px.x - kEdge, px.y - kEdge, px.w + 2 * kEdge, px.h + 2 * kEdge));
+    }
+  }
+  if (const auto* c = dynamic_cast<const Container*>(&o); c && !c->graphics.segments().empty()) {
+    double widest = 1;
+    for (const Graphics::Segment& s : c->graphics.segments()) widest = std::max(widest, s.thickness * scale);
+    add(c->graphics.bounds(), widest + 2 * kFeather + kEdge);
+  }
+  return out;
 }
 
 void Painter::paintObject(const DisplayObject& o, const Matrix& parent, double parentAlpha) {
@@ -260,6 +316,14 @@ void Painter::setClip(std::optional<PixelBox> box) {
 
 void Painter::paintContent(const DisplayObject& o, const Matrix& parent, double alpha) {
   Matrix m = parent * o.localMatrix();
+  if (only_) {  // drawing part of the target: what falls wholly outside it is not drawn
+    Rect px = extentOf(o, parent);
+    if (px.empty || !px.intersects(Rect::of(clip_->x0, clip_->y0, clip_->x1 - clip_->x0, clip_->y1 - clip_->y0))) {
+      if (const auto* c = dynamic_cast<const Container*>(&o))
+        for (const ObjectPtr& child : c->children()) paintObject(*child, m, alpha);
+      return;
+    }
+  }
   for (const GlowFilter& g : o.filters) paintGlow(o, g, m, alpha);
   if (const auto* clip = dynamic_cast<const Clip*>(&o); clip && clip->symbol())
     for (const ShapeDef& s : clip->symbol()->shapes)
@@ -339,19 +403,24 @@ void Painter::strokeAligned(Rect px, double width, std::uint32_t colour, double 
   fillAligned(Rect::of(outer.right() - width, outer.y + width, width, outer.h - 2 * width), colour, alpha);
 }
 
-void Painter::paintImage(const ShapeDef& s, const Matrix& full, double alpha) {
+const Painter::Image* Painter::image(const std::string& name) {
   Caches& c = *caches_;
-  auto it = c.images.find(s.image);
+  auto it = c.images.find(name);
   if (it == c.images.end()) {
-    Caches::Image img;
-    std::filesystem::path file = contentDir_ / s.image;
+    Image img;
+    std::filesystem::path file = contentDir_ / name;
     img.tex.reset(IMG_LoadTexture(renderer_, file.c_str()));
     if (img.tex) SDL_QueryTexture(img.tex.get(), nullptr, nullptr, &img.w, &img.h);
     else std::fprintf(stderr, "image: cannot load %s: %s\n", file.c_str(), IMG_GetError());
-    it = c.images.emplace(s.image, std::move(img)).first;
+    it = c.images.emplace(name, std::move(img)).first;
   }
-  if (!it->second.tex) return;
-  double w = s.w > 0 ? s.w : it->second.w, h = s.h > 0 ? s.h : it->second.h;
+  return &it->second;
+}
+
+void Painter::paintImage(const ShapeDef& s, const Matrix& full, double alpha) {
+  const Image* img = image(s.image);
+  if (!img->tex) return;
+  double w = s.w > 0 ? s.w : img->w, h = s.h > 0 ? s.h : img->h;
   flush();
   SDL_Color col = colourOf(0xFFFFFF, alpha);
   const Point corners[] = {{s.x, s.y}, {s.x + w, s.y}, {s.x + w, s.y + h}, {s.x, s.y + h}};
@@ -362,7 +431,7 @@ void Painter::paintImage(const ShapeDef& s, const Matrix& full, double alpha) {
     v[i] = SDL_Vertex{SDL_FPoint{static_cast<float>(p.x), static_cast<float>(p.y)}, col, uv[i]};
   }
   const int idx[] = {0, 1, 2, 0, 2, 3};
-  SDL_RenderGeometry(renderer_, it->second.tex.get(), v, 4, idx, 6);
+  SDL_RenderGeometry(renderer_, img->tex.get(), v, 4, idx, 6);
 }
 
 void Painter::paintGlow(const DisplayObject& o, const GlowFilter& g, const Matrix& m, double alpha) {
@@ -458,17 +527,17 @@ void Painter::strokePath(const std::vector<Point>& raw, bool closed, double widt
   }
 }
 
-void Painter::drawText(const std::string& s, const Matrix& m, double boxW, double boxH, double size,
-                       std::uint32_t colour, double alpha, TextField::Align align, bool bold) {
-  if (s.empty() || alpha <= 0) return;
+std::optional<Painter::TextPlace> Painter::placeText(const std::string& s, const Matrix& m, double boxW, double boxH,
+                                                    double size, std::uint32_t colour, TextField::Align align, bool bold) {
+  if (s.empty()) return std::nullopt;
   Matrix full = view_ * m;
   double sx = std::hypot(full.a, full.b), sy = std::hypot(full.c, full.d);
-  if (sx < 1e-6 || sy < 1e-6) return;
+  if (sx < 1e-6 || sy < 1e-6) return std::nullopt;
   int px = std::clamp(static_cast<int>(std::lround(size * sy)), 1, 400);
-  if (size * sy < 0.5) return;
+  if (size * sy < 0.5) return std::nullopt;
   Caches& c = *caches_;
   TTF_Font* font = c.font(px, bold);
-  if (!font) return;
+  if (!font) return std::nullopt;
   int lineSkip = TTF_FontLineSkip(font);
   int wrap = boxH * sy >= 2 * lineSkip ? std::max(1, static_cast<int>(boxW * sy)) : 0;
   std::string key = s;
@@ -490,20 +559,27 @@ void Painter::drawText(const std::string& s, const Matrix& m, double boxW, doubl
   }
   Caches::TextImage& img = it->second;
   img.used = c.frame;
-  if (!img.tex) return;
+  if (!img.tex) return std::nullopt;
   double lw = img.w / sy, lh = img.h / sy;  // the text's size in the field's own units
   double ox = align == TextField::Align::Left    ? 2
               : align == TextField::Align::Right ? boxW - lw - 2
                                                  : (boxW - lw) / 2;
   double oy = lh + 4 <= boxH ? 2 : (boxH - lh) / 2;
   Point at = full.apply(Point{ox, oy});
+  return TextPlace{img.tex.get(), static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(img.w * sx / sy),
+                   static_cast<float>(img.h), std::atan2(full.b, full.a) * 180 / kPi};
+}
+
+void Painter::drawText(const std::string& s, const Matrix& m, double boxW, double boxH, double size,
+                       std::uint32_t colour, double alpha, TextField::Align align, bool bold) {
+  if (alpha <= 0) return;
+  auto at = placeText(s, m, boxW, boxH, size, colour, align, bold);
+  if (!at) return;
   flush();
-  SDL_SetTextureAlphaMod(img.tex.get(), static_cast<Uint8>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255)));
-  SDL_FRect dst{static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(img.w * sx / sy),
-                static_cast<float>(img.h)};
+  SDL_SetTextureAlphaMod(at->image, static_cast<Uint8>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255)));
+  SDL_FRect dst{at->x, at->y, at->w, at->h};
   SDL_FPoint pivot{0, 0};
-  double angle = std::atan2(full.b, full.a) * 180 / kPi;
-  SDL_RenderCopyExF(renderer_, img.tex.get(), nullptr, &dst, angle, &pivot, SDL_FLIP_NONE);
+  SDL_RenderCopyExF(renderer_, at->image, nullptr, &dst, at->angle, &pivot, SDL_FLIP_NONE);
 }
 
 void Painter::fillRect(Rect r, std::uint32_t colour, double alpha, double radius) {
@@ -532,7 +608,8 @@ void Painter::text(const std::string& s, Rect box, double size, std::uint32_t co
 
 void Painter::endFrame() {
   Caches& c = *caches_;
-  flush();
+  setClip(std::nullopt);
+  only_ = false;
   if (c.texts.size() > 512)
     std::erase_if(c.texts, [&](const auto& kv) { return kv.second.used + 1 < c.frame; });
   ++c.frame;

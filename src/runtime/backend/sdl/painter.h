@@ -11,6 +11,7 @@
 #include "runtime/display/display_object.h"
 
 struct SDL_Renderer;
+struct SDL_Texture;
 
 namespace rt {
 class Stage;
@@ -27,12 +28,23 @@ class Painter {
   Painter(const Painter&) = delete;
   Painter& operator=(const Painter&) = delete;
 
+  // A box of the target's pixels: x0 and y0 inside it, x1 and y1 just past it.
+  struct PixelBox {
+    int x0, y0, x1, y1;
+    friend bool operator==(const PixelBox&, const PixelBox&) = default;
+  };
+
   // The size of the target in pixels; the stage is stretched to fill it exactly.
   void setTargetSize(int width, int height);
   Matrix view() const { return view_; }
 
-  // Clears the target to black and draws the whole stage.
-  void paint(Stage& stage);
+  // Clears the target to black and draws the whole stage. With `only`, the pixels outside that
+  // box are left as they are: it is cleared and drawn again, and whatever is drawn from here to
+  // endFrame (layers over the stage) stays inside it too.
+  void paint(Stage& stage, std::optional<PixelBox> only = std::nullopt);
+  // The pixels the object's own drawing (not its children's) may cover, with the parent's
+  // matrix (stage units): its shapes, text, lines and glow, soft edges included.
+  Rect extentOf(const DisplayObject& o, const Matrix& parent);
   // Draws one object and its subtree, with the parent's matrix (stage units) and alpha.
   void paintObject(const DisplayObject& o, const Matrix& parent, double parentAlpha);
 
@@ -42,13 +54,19 @@ class Painter {
   void text(const std::string& s, Rect box, double size, std::uint32_t colour, double alpha,
             TextField::Align align, bool bold);
 
-  // Drops cached text images that were not used in the last frames.
+  // Ends the frame: no clip in force any more, and cached text images that were not used in the
+  // last frames dropped.
   void endFrame();
 
  private:
   struct Caches;
-  struct PixelBox { int x0, y0, x1, y1; };
+  struct Image;
+  // Where a text's image goes: its top left corner, size and turn, in pixels.
+  struct TextPlace { SDL_Texture* image; float x, y, w, h; double angle; };
   void flush();
+  const Image* image(const std::string& file);
+  std::optional<TextPlace> placeText(const std::string& s, const Matrix& m, double boxW, double boxH, double size,
+                                     std::uint32_t colour, TextField::Align align, bool bold);
   // Draws the object without its mask; paintObject sets the mask first.
   void paintContent(const DisplayObject& o, const Matrix& parent, double alpha);
   void setClip(std::optional<PixelBox> box);
@@ -70,6 +88,7 @@ class Painter {
   Matrix view_;
   std::unique_ptr<Caches> caches_;
   std::optional<PixelBox> clip_;  // the mask in force, in pixels
+  bool only_ = false;             // this frame draws part of the target (clip_ within it)
 };
 
 }  // namespace rt::sdl

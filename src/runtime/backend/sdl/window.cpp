@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "runtime/backend/sdl/ads.h"
@@ -26,7 +29,7 @@ constexpr bool kPhone = true;
 constexpr bool kPhone = false;
 #endif
 
-// Folds what the painter would draw into one number (see lookOf).
+// Folds what the painter would draw into numbers.
 class Look {
  public:
   void add(std::uint64_t v) { h_ = (h_ ^ v) * 0x100000001B3ull + (h_ >> 29); }
@@ -35,47 +38,158 @@ class Look {
   void add(Rect r) { add(r.x); add(r.y); add(r.w); add(r.h); add(static_cast<std::uint64_t>(r.empty)); }
   std::uint64_t value() const { return h_; }
 
+ private:
+  std::uint64_t h_ = 0xCBF29CE484222325ull;
+};
+
+}  // namespace
+
+// Walks the tree as the painter draws it.
+class Picture::Survey {
+ public:
+  Survey(Picture& out, double stageW, double stageH) : out_(out), stage_(Rect::of(0, 0, stageW, stageH)) {}
+
   // An object counts where the painter would draw it: visible, not faded out, and with what it
-  // draws itself (a glow's reach around it included) on the stage.
-  void object(const DisplayObject& o, const Matrix& parent, double parentAlpha) {
+  // draws itself (a glow's reach around it included) on the stage. Its own number holds the masks
+  // in force over it, so a mask that changes changes every object under it.
+  void object(const DisplayObject& o, const Matrix& parent, double parentAlpha, std::uint64_t masks) {
     if (!o.visible) return;
     double alpha = parentAlpha * o.alpha;
     if (alpha <= 0.002) return;
-    if (o.mask) add(parent.apply(*o.mask));  // what of it shows
-    Matrix m = parent * o.localMatrix();
+    if (o.mask) {  // what of it shows
+      Look m;
+      m.add(masks);
+      m.add(parent.apply(*o.mask));
+      masks = m.value();
+      all_.add(masks);
+    }
+    Matrix at = parent * o.localMatrix();
     double reach = 4;
+    Look own;
     for (const auto& g : o.filters) {
-      add(static_cast<std::uint64_t>(g.colour)); add(g.alpha); add(g.blurX); add(g.blurY); add(g.strength);
-      add(static_cast<std::uint64_t>(g.quality));
+      own.add(static_cast<std::uint64_t>(g.colour)); own.add(g.alpha); own.add(g.blurX); own.add(g.blurY); own.add(g.strength);
+      own.add(static_cast<std::uint64_t>(g.quality));
       reach = std::max(reach, 2 * std::max(g.blurX, g.blurY) + 4);
     }
-    Rect box = m.apply(o.ownBounds());
+    if (!o.filters.empty()) own.add(o.getBounds(&o));  // a glow surrounds the children too
+    Rect box = at.apply(o.ownBounds());
     if (!box.empty && Rect::of(box.x - reach, box.y - reach, box.w + 2 * reach, box.h + 2 * reach).intersects(stage_)) {
-      add(o.id());
-      add(m.a); add(m.b); add(m.c); add(m.d); add(m.tx); add(m.ty); add(alpha);
+      own.add(masks);
+      own.add(o.id());
+      own.add(at.a); own.add(at.b); own.add(at.c); own.add(at.d); own.add(at.tx); own.add(at.ty); own.add(alpha);
       if (auto* t = dynamic_cast<const TextField*>(&o)) {
-        add(t->text); add(t->width); add(t->height); add(t->size); add(static_cast<std::uint64_t>(t->colour));
-        add(static_cast<std::uint64_t>(t->align)); add(static_cast<std::uint64_t>(t->bold));
+        own.add(t->text); own.add(t->width); own.add(t->height); own.add(t->size); own.add(static_cast<std::uint64_t>(t->colour));
+        own.add(static_cast<std::uint64_t>(t->align)); own.add(static_cast<std::uint64_t>(t->bold));
       }
       if (auto* c = dynamic_cast<const Clip*>(&o)) {
-        add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(c->symbol())));
-        add(static_cast<std::uint64_t>(c->currentFrame()));
+        own.add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(c->symbol())));
+        own.add(static_cast<std::uint64_t>(c->currentFrame()));
       }
       if (auto* c = dynamic_cast<const Container*>(&o))
         for (const auto& s : c->graphics.segments()) {
-          add(s.from.x); add(s.from.y); add(s.to.x); add(s.to.y); add(s.thickness);
-          add(static_cast<std::uint64_t>(s.colour)); add(s.alpha);
+          own.add(s.from.x); own.add(s.from.y); own.add(s.to.x); own.add(s.to.y); own.add(s.thickness);
+          own.add(static_cast<std::uint64_t>(s.colour)); own.add(s.alpha);
         }
+      all_.add(own.value());
+      out_.parts_.push_back(Part{o.id(), own.value(), &o, parent, Rect{}});
     }
     if (auto* c = dynamic_cast<const Container*>(&o))
-      for (const auto& ch : c->children()) object(*ch, m, alpha);
+      for (const auto& ch : c->children()) object(*ch, at, alpha, masks);
   }
-  void stageSize(double w, double h) { stage_ = Rect::of(0, 0, w, h); add(w); add(h); }
+  Look& all() { return all_; }
 
  private:
-  std::uint64_t h_ = 0xCBF29CE484222325ull;
+  Picture& out_;
   Rect stage_;
+  Look all_;
 };
+
+Picture::Picture(const Stage& stage, const SimulatedAds* ads) {
+  Survey survey(*this, stage.stageWidth, stage.stageHeight);
+  Look frame;
+  frame.add(stage.stageWidth);
+  frame.add(stage.stageHeight);
+  if (ads) {
+    frame.add(ads->bannerRect());
+    frame.add(static_cast<std::uint64_t>(ads->shown() ? static_cast<int>(*ads->shown()) + 1 : 0));
+  }
+  frame_ = frame.value();
+  survey.object(stage, Matrix{}, 1, 0);
+  survey.all().add(frame_);
+  look_ = survey.all().value();
+}
+
+std::vector<std::ptrdiff_t> Picture::matchIn(const Picture& before) const {
+  std::unordered_map<std::uint64_t, std::ptrdiff_t> at;
+  at.reserve(before.parts_.size());
+  for (std::size_t i = 0; i < before.parts_.size(); ++i) at.emplace(before.parts_[i].id, static_cast<std::ptrdiff_t>(i));
+  std::vector<std::ptrdiff_t> match(parts_.size(), -1);
+  for (std::size_t i = 0; i < parts_.size(); ++i)
+    if (auto it = at.find(parts_[i].id); it != at.end()) match[i] = it->second;
+  return match;
+}
+
+void Picture::measure(Painter& painter, const Picture* before) {
+  std::vector<std::ptrdiff_t> match;
+  if (before && before->measured_) match = matchIn(*before);
+  for (std::size_t i = 0; i < parts_.size(); ++i) {
+    Part& p = parts_[i];
+    std::ptrdiff_t j = match.empty() ? -1 : match[i];
+    if (j >= 0 && before->parts_[static_cast<std::size_t>(j)].look == p.look) p.pixels = before->parts_[static_cast<std::size_t>(j)].pixels;
+    else if (p.object) p.pixels = painter.extentOf(*p.object, p.parent);
+    p.object = nullptr;
+  }
+  measured_ = true;
+}
+
+std::optional<Rect> Picture::changedSince(const Picture& before) const {
+  if (!measured_ || !before.measured_ || frame_ != before.frame_) return std::nullopt;
+  std::vector<std::ptrdiff_t> match = matchIn(before);
+  // The objects that kept their order among themselves: the longest run of them whose places in
+  // `before` rise. Every other object that stayed changed places with some of these, and is
+  // drawn again old and new, which covers where they overlap.
+  std::vector<std::size_t> tails, prev(parts_.size(), SIZE_MAX);  // indices into parts_
+  for (std::size_t i = 0; i < parts_.size(); ++i) {
+    if (match[i] < 0) continue;
+    auto pos = std::lower_bound(tails.begin(), tails.end(), match[i], [&](std::size_t t, std::ptrdiff_t j) { return match[t] < j; });
+    if (pos != tails.begin()) prev[i] = *(pos - 1);
+    if (pos == tails.end()) tails.push_back(i);
+    else *pos = i;
+  }
+  std::vector<bool> inOrder(parts_.size(), false);
+  for (std::size_t i = tails.empty() ? SIZE_MAX : tails.back(); i != SIZE_MAX; i = prev[i]) inOrder[i] = true;
+  std::vector<bool> kept(before.parts_.size(), false);
+  Rect changed;
+  for (std::size_t i = 0; i < parts_.size(); ++i) {
+    if (match[i] < 0) {  // came
+      changed.include(parts_[i].pixels);
+      continue;
+    }
+    const Part& was = before.parts_[static_cast<std::size_t>(match[i])];
+    kept[static_cast<std::size_t>(match[i])] = true;
+    if (was.look != parts_[i].look || !inOrder[i]) {
+      changed.include(parts_[i].pixels);
+      changed.include(was.pixels);
+    }
+  }
+  for (std::size_t j = 0; j < kept.size(); ++j)  // went
+    if (!kept[j]) changed.include(before.parts_[j].pixels);
+  return changed;
+}
+
+std::optional<Painter::PixelBox> repaintBox(const std::optional<Rect>& changed, int width, int height) {
+  if (!changed || changed->empty) return std::nullopt;
+  Painter::PixelBox box{std::max(0, static_cast<int>(std::floor(changed->x)) - 1),
+                        std::max(0, static_cast<int>(std::floor(changed->y)) - 1),
+                        std::min(width, static_cast<int>(std::ceil(changed->right())) + 1),
+                        std::min(height, static_cast<int>(std::ceil(changed->bottom())) + 1)};
+  if (box.x1 <= box.x0 || box.y1 <= box.y0) return std::nullopt;
+  // Most of the target: drawn whole, which costs no more.
+  if (static_cast<double>(box.x1 - box.x0) * (box.y1 - box.y0) > 0.5 * width * height) return std::nullopt;
+  return box;
+}
+
+namespace {
 
 // Puts the runtime's draw hook and back-key default back as they were when the window goes.
 class HookGuard {
@@ -117,6 +231,14 @@ class Accelerometer {
   std::optional<Reading> latest_;
 };
 
+// Whether the renderer is SDL's software one on the window: it draws into the window's own
+// pixels, which keep the last frame, and the window can be told which part of them to show.
+bool drawsInPlace(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !SDL_RenderGetWindow(renderer)) return false;
+  return (info.flags & SDL_RENDERER_SOFTWARE) != 0 && std::string_view(info.name) == "software";
+}
+
 class Loop {
  public:
   Loop(Runtime& rt, SDL_Window* window, SDL_Renderer* renderer)
@@ -156,19 +278,31 @@ class Loop {
     quit_ = true;
   }
 
-  // Draws and shows a frame only when the picture changed, or the window needs it again.
+  // Draws and shows a frame only when the picture changed, or the window needs it again; on SDL's
+  // own software renderer, which draws straight into the window's pixels, only the part that
+  // changed is drawn and sent to the screen.
   void present(Stage& stage) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    std::uint64_t look = lookOf(stage, ads_);
-    if (!stale_ && look == shownLook_ && w == shownW_ && h == shownH_) return;
+    Picture now(stage, ads_);
+    bool sameSize = w == shownW_ && h == shownH_;
+    if (!stale_ && now.look() == shown_.look() && sameSize) return;
     painter_.setTargetSize(w, h);
-    painter_.paint(stage);
+    now.measure(painter_, sameSize ? &shown_ : nullptr);
+    std::optional<Painter::PixelBox> only;
+    if (inPlace_ && !stale_ && sameSize) only = repaintBox(now.changedSince(shown_), w, h);
+    painter_.paint(stage, only);
     if (ads_) ads_->paint(painter_);
     painter_.endFrame();
-    SDL_RenderPresent(renderer_);
+    if (only) {
+      SDL_RenderFlush(renderer_);
+      SDL_Rect r{only->x0, only->y0, only->x1 - only->x0, only->y1 - only->y0};
+      SDL_UpdateWindowSurfaceRects(window_, &r, 1);
+    } else {
+      SDL_RenderPresent(renderer_);
+    }
     stale_ = false;
-    shownLook_ = look;
+    shown_ = std::move(now);
     shownW_ = w;
     shownH_ = h;
     // The window is up before the sound device is asked for, so a slow device never holds it.
@@ -288,22 +422,12 @@ class Loop {
   std::optional<SDL_FingerID> finger_;
   bool quit_ = false, active_ = true, fullScreenDone_ = false;
   bool stale_ = true;  // the window shows nothing yet, or was exposed or resized
-  std::uint64_t shownLook_ = 0;
+  Picture shown_;
   int shownW_ = 0, shownH_ = 0;
+  bool inPlace_ = drawsInPlace(renderer_);  // what was shown stays in the target between frames
 };
 
 }  // namespace
-
-std::uint64_t lookOf(const Stage& stage, const SimulatedAds* ads) {
-  Look look;
-  look.stageSize(stage.stageWidth, stage.stageHeight);
-  look.object(stage, Matrix{}, 1);
-  if (ads) {
-    look.add(ads->bannerRect());
-    look.add(static_cast<std::uint64_t>(ads->shown() ? static_cast<int>(*ads->shown()) + 1 : 0));
-  }
-  return look.value();
-}
 
 Point windowToStage(double wx, double wy, int windowWidth, int windowHeight) {
   if (windowWidth <= 0 || windowHeight <= 0) return {wx, wy};

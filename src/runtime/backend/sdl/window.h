@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "runtime/backend/sdl/painter.h"
 #include "runtime/runtime.h"
 
 namespace rt::sdl {
@@ -25,11 +27,46 @@ int runWindow(Runtime& runtime, const WindowOptions& options = {});
 
 class SimulatedAds;
 
-// What the stage and the ad layer over it look like, as one number: where each object that draws
-// on the stage stands, its alpha, glow, frame, text and lines, in drawing order. The window draws
-// a frame only when this changes (or the window was exposed or resized), so a still screen costs
-// no drawing at all, and neither does anything moving off the stage.
-std::uint64_t lookOf(const Stage& stage, const SimulatedAds* ads);
+// What the stage and the ad layer over it look like: one number for all of it (where each object
+// that draws on the stage stands, its alpha, glow, frame, text and lines, in drawing order), and
+// one for each such object, so two pictures tell where they differ. The window draws a frame only
+// when the look changes (or the window was exposed or resized), so a still screen costs no drawing
+// at all, and neither does anything moving off the stage; and then, where it can, only the pixels
+// of the objects that changed.
+class Picture {
+ public:
+  Picture() = default;
+  Picture(const Stage& stage, const SimulatedAds* ads);
+  std::uint64_t look() const { return look_; }
+  // Finds the pixels each object's drawing may cover, with the painter that is to draw it; an
+  // object that looks as it did in `before` (measured, same painter and size) covers what it
+  // did. Call it at once, in the frame the picture was taken: it keeps no hold on the objects.
+  void measure(Painter& painter, const Picture* before = nullptr);
+  // The pixels to draw again to turn `before` into this (both measured, with one painter at one
+  // size): where objects look otherwise, came, went or changed places with others; an empty
+  // rectangle when none did; nullopt when the ads or the stage's size differ.
+  std::optional<Rect> changedSince(const Picture& before) const;
+
+ private:
+  struct Part {
+    std::uint64_t id, look;
+    const DisplayObject* object;  // only until measured
+    Matrix parent;
+    Rect pixels;
+  };
+  class Survey;
+  // For each part, the index of the same object's part in `before`, or -1.
+  std::vector<std::ptrdiff_t> matchIn(const Picture& before) const;
+  std::uint64_t look_ = 0, frame_ = 0;  // frame_: the stage's size and the ads
+  std::vector<Part> parts_;
+  bool measured_ = false;
+};
+
+inline std::uint64_t lookOf(const Stage& stage, const SimulatedAds* ads) { return Picture(stage, ads).look(); }
+
+// The box of whole pixels to draw again for a changed area, within a target of that size; nullopt
+// when the whole target is better drawn (nothing known, or most of it changed).
+std::optional<Painter::PixelBox> repaintBox(const std::optional<Rect>& changed, int width, int height);
 
 // A point in the window (window units) as a point on the stretched stage.
 Point windowToStage(double wx, double wy, int windowWidth, int windowHeight);
