@@ -99,14 +99,14 @@ inline room::RoomParams testParams(int items, int slots, std::string endLabel) {
 }
 
 // The room's part of a walkthrough under tests/scripts/: its lines from the level's first view
-// ("expect view bg1") on, without the shell's (the level-complete screen, the record, the
-// interstitial count).
-inline std::string roomPart(const std::string& scriptName) {
+// ("expect view bg1", or the hub label given) on, without the shell's (the level-complete
+// screen, the record, the interstitial count).
+inline std::string roomPart(const std::string& scriptName, const std::string& hub = "bg1") {
   std::ifstream in(std::string(TB_TEST_DIR) + "/scripts/" + scriptName);
   std::string out;
   bool inRoom = false;
   for (std::string line; std::getline(in, line);) {
-    if (line == "expect view bg1") inRoom = true;
+    if (line == "expect view " + hub) inRoom = true;
     bool shell = line.rfind("expect frame escapepage", 0) == 0 || line.rfind("expect record", 0) == 0 ||
                  line.rfind("expect interstitials", 0) == 0;
     if (inRoom && !shell) out += line + "\n";

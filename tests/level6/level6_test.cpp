@@ -1,0 +1,251 @@
+// Level 6 played through the driver against a stand-in shell.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "../room/fake_host.h"
+#include "levels/level6/level6.h"
+
+namespace {
+
+using roomtest::Game;
+
+std::string walkthrough() { return roomtest::roomPart("level6_walkthrough.play", "gamepg"); }
+std::string upTo(const std::string& line) { return roomtest::upTo(walkthrough(), line); }
+
+struct Level6 : ::testing::Test {
+  Game g;
+  levels::level6* l = nullptr;
+  void SetUp() override {
+    l = dynamic_cast<levels::level6*>(&g.start("level6"));
+    g.wait(20);
+  }
+  void ok(const std::string& script) { ASSERT_EQ(g.play(script), ""); }
+  int frameOf(const std::string& path) {
+    auto* c = dynamic_cast<rt::Clip*>(l->find(path));
+    return c ? c->currentFrame() : 0;
+  }
+  std::vector<int> faces() {
+    std::vector<int> out;
+    for (int k = 1; k <= 5; ++k) out.push_back(frameOf("table1/r" + std::to_string(k)));
+    return out;
+  }
+  std::string count() {
+    auto* item = l->bar.itemClip(2)->as<rt::Container>();
+    return dynamic_cast<rt::TextField*>(item->findDescendant("txt"))->text;
+  }
+};
+
+TEST_F(Level6, WalkthroughEndsWithSaveScoreAndEscapePageAfterElevenInterstitials) {
+  ASSERT_EQ(g.play(walkthrough(), "level6_walkthrough.play"), "");
+  g.wait(500);
+  std::vector<std::string> want(11, "interAdFun");
+  for (const char* c : {"options hidden", "incFunc", "scoreFunc6", "escapepage"}) want.push_back(c);
+  EXPECT_EQ(g.host->calls, want);
+  EXPECT_GT(g.host->counts[6], 0);
+  EXPECT_EQ(g.host->scores[6], 5000000 / g.host->counts[6]);
+  // Entering the hub again ends nothing twice.
+  l->goView("z26pg");
+  l->goView("gamepg");
+  g.wait(600);
+  EXPECT_EQ(std::count(g.host->calls.begin(), g.host->calls.end(), "escapepage"), 1);
+}
+
+// A step left pending when its view is left touches no discarded clip, and what it writes to the
+// level still happens: nothing it opens or offers is lost.
+TEST_F(Level6, StepsPendingWhenTheirViewIsLeftStillComeAbout) {
+  struct Case {
+    const char* name;
+    const char* marker;  // the walkthrough line of the step's start
+    const char* start;
+    double waitMs;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"cabinet, 600 ms", "tap hits1", "tap hits1\ntap bck_btn\n", 700,
+       "expect flag open4 yes\ntap hit2\nexpect frame door5 5\nexpect visible thing11 yes\n"},
+      {"box, 400 ms", "tap hits2", "tap hits2\ntap bck_btn\n", 500,
+       "expect flag open5 yes\ntap hit9\nexpect frame box 4\nexpect visible thing14 yes\nexpect visible thing21 yes\n"},
+      {"drawer, 200 ms", "tap hits4", "tap hits4\ntap bck_btn\n", 300,
+       "expect flag open7 yes\ntap hit5\nexpect frame draw1 3\nexpect visible thing15 yes\n"},
+      {"painting, 300 ms", "press obj33", "press obj33\nmove 400 280\nmove 520 280\nmove 640 280\nrelease\ntap bck_btn\n", 400,
+       "expect flag open26 yes\ntap hit13\nexpect frame paint 3\nexpect visible phit yes\n"},
+      {"card table, 400 ms", "tap r1\nwait 500", "tap r1\nwait 300\ntap bck_btn\n", 300,
+       "expect flag pr5 yes\ntap hit7\nexpect frame table1 2\nexpect flag open10 yes\ntap cdhit\nexpect view z6pg\n"},
+      {"exit door, 200 ms", "tap hits10", "tap hits10\ntap bck_btn\n", 100,
+       "expect view gamepg\nexpect flag open37 yes\nexpect visible hit20 no\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Game game;
+    game.start("level6");
+    game.wait(20);
+    ASSERT_EQ(game.play(upTo(c.marker) + c.start), "");
+    game.wait(c.waitMs);
+    ASSERT_EQ(game.play(c.after), "");
+  }
+}
+
+TEST_F(Level6, ACardLandsOnlyInTheLightOnTheFirstEmptySlotItLiesOver) {
+  const std::string before = upTo("drag obj25 to r1hit");
+  // Let go below the table: back to the bar.
+  ok(before + "press obj25\nmove 520 520\nrelease\nexpect visible obj25 yes\nexpect flag y1 no\n");
+  EXPECT_TRUE(l->bar.holds(25));
+  EXPECT_FALSE(l->find("card1")->visible);
+  // Over the drop areas of slots 2 and 3: slot 2 takes it.
+  ok("press obj25\nmove 440 270\nrelease\nexpect flag s2 yes\nexpect flag y1 yes\n");
+  EXPECT_FALSE(l->bar.holds(25));
+  EXPECT_EQ(frameOf("table1/r2"), 2);
+  // Slot 2 holds a card: another goes back, also after the view is left and entered again.
+  ok("press obj27\nmove 360 270\nrelease\nexpect visible obj27 yes\nexpect flag y3 no\n");
+  ok("tap bck_btn\ntap hit7\nexpect frame table1/r2 2\npress obj27\nmove 360 270\nrelease\nexpect flag y3 no\n");
+  // With the light off no slot takes a card.
+  l->open[8] = false;
+  ok("press obj27\nmove 200 270\nrelease\nexpect flag y3 no\nexpect visible obj27 yes\n");
+}
+
+TEST_F(Level6, FacesAreExchangedBySlotAndFaceRememberedAtTheFirstPressAlsoAcrossAVisit) {
+  ok(upTo("drag obj25 to r1hit") +
+     "drag obj25 to r1hit\ndrag obj26 to r2hit\ndrag obj27 to r3hit\ndrag obj28 to r4hit\ndrag obj29 to r5hit\n");
+  EXPECT_EQ(faces(), (std::vector<int>{2, 5, 3, 4, 6}));
+  ok("tap r1\nwait 150\ntap r4\nwait 300\n");
+  EXPECT_EQ(faces(), (std::vector<int>{4, 5, 3, 2, 6}));
+  EXPECT_FALSE(l->pr[5]);
+  // A new entry shows the cards where they were dropped; a pick made before leaving still counts.
+  ok("tap r2\nwait 150\ntap bck_btn\ntap hit7\n");
+  EXPECT_EQ(faces(), (std::vector<int>{2, 5, 3, 4, 6}));
+  ok("tap r4\nwait 300\n");
+  EXPECT_EQ(faces(), (std::vector<int>{2, 4, 3, 5, 6}));
+  // One more exchange reaches the target, 2 3 4 5 6. Each press has its check 200 ms later, and
+  // both find the target before the solve: two interstitials, and the table opens once.
+  auto ads = [&] { return std::count(g.host->calls.begin(), g.host->calls.end(), "interAdFun"); };
+  const auto before = ads();
+  ok("tap r2\nwait 150\ntap r3\nwait 500\n");
+  EXPECT_EQ(ads(), before + 2);
+  EXPECT_EQ(l->pr[5], true);
+  EXPECT_EQ(frameOf("table1"), 2);
+}
+
+TEST_F(Level6, ThePaintingTakesItsZonesOnlyInOrderAcrossDrags) {
+  const std::string before = upTo("press obj33");
+  ok(before + "press obj33\nmove 520 280\nmove 640 280\nrelease\nexpect flag p4 no\nexpect flag p6 no\nexpect visible obj33 yes\n");
+  ok("press obj33\nmove 400 280\nmove 520 280\nrelease\nexpect flag p2 yes\nexpect flag p4 yes\nexpect flag p6 no\n");
+  ok("expect visible paint/r3 yes\nexpect visible paint/r5 no\n");
+  // A later entry shows the painted zones again; the third zone finishes 300 ms later.
+  ok("tap bck_btn\ntap hit13\nexpect visible paint/r1 yes\nexpect visible paint/r5 no\n");
+  ok("press obj33\nmove 640 280\nrelease\nexpect flag p6 yes\nexpect flag open26 no\nwait 350\nexpect flag open26 yes\n");
+  EXPECT_FALSE(l->bar.holds(33));
+}
+
+TEST_F(Level6, TheOpenerPassesItsCheckpointsInOrderAndACancelZoneSendsItBack) {
+  const std::string before = upTo("press obj5");
+  // The second checkpoint before the first sets nothing.
+  ok(before + "press obj5\nmove 620 280\nrelease\nexpect flag c2 no\n");
+  // 1 and 2, then the upper cancel zone: back to the bar, the checkpoints passed kept.
+  ok("press obj5\nmove 520 180\nmove 620 180\nmove 620 280\nmove 520 110\nexpect visible obj5 yes\nexpect visible opener no\nrelease\n");
+  EXPECT_TRUE(l->c[1] && l->c[2]);
+  EXPECT_FALSE(l->c[3]);
+  ok("press obj5\nmove 620 380\nmove 520 380\nmove 420 380\nmove 420 280\nrelease\nexpect flag c4 yes\nexpect frame tin/tin1 2\n");
+  EXPECT_FALSE(l->bar.holds(5));
+}
+
+TEST_F(Level6, CandlesAreCountedAndPlacedOnlyOnceAllThreeAreHeld) {
+  ok(upTo("tap th1") + "tap th1\n");
+  EXPECT_EQ(count(), "1");
+  EXPECT_TRUE(l->bar.holds(30));  // the torch keeps its slot until the third candle
+  ok("tap th3\n");
+  EXPECT_EQ(count(), "2");
+  ok("tap bck_btn\ntap hit14\ntap obj2\ntap hit1\nexpect flag p9 no\nexpect frame circle 1\n");
+  EXPECT_EQ(l->dummy, 2);
+  ok("tap bck_btn\ntap hit20\ndrag obj30 to rhit7\ntap tr1hit\ntap th2\n");
+  EXPECT_EQ(count(), "3");
+  EXPECT_FALSE(l->bar.holds(30));
+  ok("tap bck_btn\ntap hit14\ntap obj2\ntap hit1\nexpect flag p9 yes\n");
+  EXPECT_EQ(count(), "2");
+  // The placement lets the candles go; the next selection leaves one item marked.
+  EXPECT_FALSE(l->dummy);
+  ok("tap obj21\n");
+  EXPECT_DOUBLE_EQ(l->bar.itemClip(2)->alpha, 1);
+  EXPECT_DOUBLE_EQ(l->bar.itemClip(21)->alpha, 0.4);
+}
+
+TEST_F(Level6, AStageRunsAgainUntilItsStarIsPressedWithTheBackButtonHidden) {
+  ok(upTo("tap ghit"));
+  EXPECT_EQ(frameOf("circle"), 2);
+  g.wait(2000);  // about two and a half passes of 200 ms, 15 frames and 300 ms
+  EXPECT_FALSE(l->open[15]);
+  EXPECT_FALSE(l->find("bck_btn")->visible);
+  EXPECT_GE(frameOf("circle"), 2);
+  EXPECT_LE(frameOf("circle"), 17);
+  ok("tap ghit\nexpect flag open15 yes\nexpect visible bck_btn yes\nexpect frame circle 18\nwait 600\nexpect frame circle 18\n");
+  // Left and entered again: the circle stands after stage 1, its second hole armed.
+  ok("tap bck_btn\ntap hit14\nexpect frame circle 18\ntap obj2\ntap hit2\nexpect frame circle 19\n");
+}
+
+TEST_F(Level6, TheKeypadOpensOnlyOnARunOfOneEightOne) {
+  const std::string before = upTo("tap r8");
+  struct Case {
+    const char* keys;
+    bool opens;
+  };
+  const Case cases[] = {{"1 8 8 1", false}, {"1 8 8 1 8 1", true}, {"1 8 4 1", false}, {"1 5 1 8 1", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Game game;
+    game.start("level6");
+    game.wait(20);
+    std::string script = before.substr(0, before.size() - std::string("tap r1\n").size());
+    for (char k : std::string(c.keys))
+      if (k != ' ') script += std::string("tap r") + k + "\n";
+    ASSERT_EQ(game.play(script), "");
+    EXPECT_EQ(*game.level()->flag("pr3"), c.opens);
+  }
+}
+
+TEST_F(Level6, TheMagnetGoesHomeOnAWallAndStaysWhereItIsLetGo) {
+  ok(upTo("press thit"));
+  auto* magnet = l->find("window/magnet");
+  ok("press thit\nmove 513 330\nrelease\n");  // into the lower wall
+  EXPECT_DOUBLE_EQ(magnet->x, -7);
+  EXPECT_DOUBLE_EQ(magnet->y, 104.2);
+  ok("press thit\nmove 620 384\nrelease\n");
+  EXPECT_DOUBLE_EQ(magnet->x, 100);
+  EXPECT_DOUBLE_EQ(magnet->y, 104);
+  ok("press thit\nmove 620 280\nmove 420 280\nmove 420 180\nmove 513 176\nrelease\nexpect flag open21 yes\nexpect visible thing31 yes\n");
+  // Solved, every entry shows the window's last frame and the magnet takes no press.
+  ok("tap bck_btn\ntap hit4\nexpect frame window 3\n");
+  EXPECT_FALSE(l->find("window/magnet/thit")->hasListeners(rt::EventType::MouseDown));
+}
+
+TEST_F(Level6, ASixteenthItemIsShownOnTheFourthPage) {
+  for (int n = 1; n <= 16; ++n) ASSERT_TRUE(l->store(n));
+  l->compact();
+  ok("tap next_inv\ntap next_inv\ntap next_inv\ntap obj16\n");
+  EXPECT_EQ(l->bar.page(), 3);
+  EXPECT_EQ(l->dummy, 16);
+  ok("tap prev_inv\ntap obj15\n");
+  EXPECT_EQ(l->dummy, 15);
+}
+
+TEST_F(Level6, TheDialBoxSetBeforeTheToysAreWeighedNeedsOneMoreTap) {
+  const std::string before = upTo("tap obj19");
+  // The dial box opened and set while the scale has weighed nothing.
+  std::string set = "tap obj12\nwait 600\ntap thit\n";
+  for (auto [k, n] : std::vector<std::pair<int, int>>{{1, 3}, {2, 1}, {3, 4}, {4, 1}, {5, 2}, {6, 1}})
+    for (int i = 0; i < n; ++i) set += "tap p" + std::to_string(k) + "\n";
+  ok(before + set + "wait 300\n");
+  EXPECT_FALSE(l->open[32]);
+  ok("tap close10_mc\nwait 600\ntap obj19\nwait 600\ndrag obj20 to hits9\ntap y1\ndrag obj16 to hits9\ntap y2\n"
+     "drag obj21 to hits9\ntap y3\ntap close7_mc\nwait 600\n");
+  EXPECT_EQ(frameOf("pan7_mc/weight"), 1);
+  // A full round of dial 6 (eleven taps) leaves all six on target again.
+  std::string round = "tap obj12\nwait 600\n";
+  for (int i = 0; i < 11; ++i) round += "tap p6\n";
+  ok(round + "wait 300\n");
+  EXPECT_TRUE(l->open[32]);
+  // Item 19 and the toys are gone, in order, and the bar is compacted.
+  for (int n : {19, 20, 16, 21}) EXPECT_FALSE(l->bar.holds(n)) << n;
+  EXPECT_EQ(l->bar.slot(1).objectId, 12);
+}
+
+}  // namespace
