@@ -157,7 +157,9 @@ TEST_F(Level6, CandlesAreCountedAndPlacedOnlyOnceAllThreeAreHeld) {
   EXPECT_EQ(count(), "2");
   ok("tap bck_btn\ntap hit14\ntap obj2\ntap hit1\nexpect flag p9 no\nexpect frame circle 1\n");
   EXPECT_EQ(l->dummy, 2);
-  ok("tap bck_btn\ntap hit20\ndrag obj30 to rhit7\ntap tr1hit\ntap th2\n");
+  // The torch lights the pot and stays in its slot, hidden until the next hub entry.
+  ok("tap bck_btn\ntap hit20\ndrag obj30 to rhit7\nexpect visible obj30 no\ntap bck_btn\nexpect visible obj30 yes\n");
+  ok("tap hit20\nexpect frame pot 1\ndrag obj30 to rhit7\ntap tr1hit\ntap th2\n");
   EXPECT_EQ(count(), "3");
   EXPECT_FALSE(l->bar.holds(30));
   ok("tap bck_btn\ntap hit14\ntap obj2\ntap hit1\nexpect flag p9 yes\n");

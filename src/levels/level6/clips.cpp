@@ -87,7 +87,7 @@ std::vector<room::ClipRow> level6ClipRows() {
   }
   rows.push_back(weight);
   for (auto [cls, frames] : std::vector<std::pair<const char*, int>>{{"L6Light", 2}, {"L6Door1Copy", 2}, {"L6LampCopy", 2},
-                                                                      {"L6WholeCopy", 2}, {"L6TableCopy", 1}, {"L6Face", 6}, {"L6FaceCopy", 6},
+                                                                      {"L6WholeCopy", 2}, {"L6TableCopy", 1}, {"L6Face", 6}, {"L6FaceCopy", 6}, {"L6CircleCopy", 54},
                                                                       {"L6Item12", 3}, {"L6Item13", 2}, {"L6Item17Icon", 2},
                                                                       {"L6Item8", 2}, {"L6Item14", 2}, {"L6Dial", 11}})
     rows.push_back(still(cls, frames));
