@@ -149,9 +149,11 @@ void WireTrace::released() {
     if (auto* t = p.target.get()) t->visible = false;
     o->visible = false;
     connect(k);
+    plugReleased(static_cast<int>(k) + 1);
     return;
   }
   eraseAndHome(p);
+  plugReleased(static_cast<int>(k) + 1);
 }
 
 void WireTrace::connect(std::size_t k) {

@@ -55,6 +55,8 @@ class WireTrace : public PuzzleClip {
   void deal() override;
   void press(const std::string&, int) override {}
   bool matched() override;
+  // After every release of plug k (from 1), connected or sent home; for members with rules of their own.
+  virtual void plugReleased(int) {}
 
  private:
   struct Plug {

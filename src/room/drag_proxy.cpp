@@ -32,7 +32,9 @@ std::vector<std::string> DragProxy::misses() const {
   std::vector<std::string> out;
   std::set<std::string> names;
   auto flag = [&](const DragMember& m, const std::string& f, const char* what) {
-    if (!f.empty() && !level_.flags.get(f)) out.push_back("drag of item " + std::to_string(m.item) + ": no " + what + " flag " + f);
+    // A start flag may be negated ("!f": the drag starts while f does not hold).
+    const std::string bare = !f.empty() && f.front() == '!' ? f.substr(1) : f;
+    if (!bare.empty() && !level_.flags.get(bare)) out.push_back("drag of item " + std::to_string(m.item) + ": no " + what + " flag " + bare);
   };
   for (const auto& m : members_) {
     if (m.item < 1 || m.item > level_.params().bar.itemCount)

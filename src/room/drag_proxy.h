@@ -55,7 +55,7 @@ struct DragMember {
   int item = 0;
   std::string start, move, release;   // level method names
   std::vector<std::string> views{};   // the drag starts only in these; empty: in any view
-  std::string startFlag{};            // must hold too; empty: none
+  std::string startFlag{};            // must hold too ("!f": must not); empty: none
   std::string proxy{};                // the proxy clip, a path from the level
   std::string part{};                 // the tested child of the proxy; empty: the proxy itself
   std::vector<std::string> targets{}; // overlap with any of them succeeds (paths from the level)

@@ -51,8 +51,8 @@ TEST(Labels, EveryLabelFitsItsBox) {
   ASSERT_TRUE(ttf.ok());
   std::vector<std::string> misfits;
   for (const char* file :
-       {"shell.json", "level1.json", "level2.json", "level3.json", "level4.json", "level6.json", "level7.json",
-        "level8.json"}) {
+       {"shell.json", "level1.json", "level2.json", "level3.json", "level4.json", "level5.json", "level6.json",
+        "level7.json", "level8.json"}) {
     std::ifstream in(std::filesystem::path(TB_CONTENT_DIR) / file);
     ASSERT_TRUE(in) << file;
     std::stringstream text;
