@@ -84,7 +84,8 @@ bool CountedItems::use(std::size_t i, rt::Event& e) {
     if (level_.isSet(t.once)) return false;
     auto keep = level_.self();
     level_.flags.set(t.once, true);
-    level_.clearSelection();
+    if (r.useKeepsMark) level_.dummy.reset();
+    else level_.clearSelection();
     counts_[i].shown -= 1;
     for (const auto& fx : t.effects) level_.applyEffect(fx);
     showCount(i);

@@ -44,6 +44,9 @@ struct CountedRow {
   // is ready; the last piece spent takes the item out of the bar. Empty: none. With a spend, the
   // use handler and the targets may be left empty: the level's rules name the targets.
   std::string spend{};
+  // A use lets the item go but leaves its mark, which the next selection clears; else a use
+  // ends the selection with its mark.
+  bool useKeepsMark = false;
 };
 
 // The counts of one counted item: shown grows with each piece and shrinks with each use;

@@ -164,8 +164,9 @@ TEST_F(Level6, CandlesAreCountedAndPlacedOnlyOnceAllThreeAreHeld) {
   EXPECT_FALSE(l->bar.holds(30));
   ok("tap bck_btn\ntap hit14\ntap obj2\ntap hit1\nexpect flag p9 yes\n");
   EXPECT_EQ(count(), "2");
-  // The placement lets the candles go; the next selection leaves one item marked.
+  // The placement lets the candles go with their mark on; the next selection leaves one item marked.
   EXPECT_FALSE(l->dummy);
+  EXPECT_DOUBLE_EQ(l->bar.itemClip(2)->alpha, 0.4);
   ok("tap obj21\n");
   EXPECT_DOUBLE_EQ(l->bar.itemClip(2)->alpha, 1);
   EXPECT_DOUBLE_EQ(l->bar.itemClip(21)->alpha, 0.4);

@@ -110,7 +110,7 @@ std::vector<room::CountedRow> countedRows() {
   return {{.item = 2, .pickup = "candlefun", .use = "hitfunction1", .pieceStem = "th", .pieceFlags = {"bt3", "bt4", "bt5"},
            .text = "txt",
            .targets = {{"hit1", "p9", {stopAt("circle", 2)}}, {"hit2", "p10", {stopAt("circle", 19)}}, {"hit3", "p11", {stopAt("circle", 36)}}},
-           .removedOnce = "o3"}};
+           .removedOnce = "o3", .useKeepsMark = true}};
 }
 
 std::vector<room::ReleaseRow> callbackRows() {
