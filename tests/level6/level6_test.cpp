@@ -249,6 +249,34 @@ TEST_F(Level6, TheDialBoxSetBeforeTheToysAreWeighedNeedsOneMoreTap) {
   // Item 19 and the toys are gone, in order, and the bar is compacted.
   for (int n : {19, 20, 16, 21}) EXPECT_FALSE(l->bar.holds(n)) << n;
   EXPECT_EQ(l->bar.slot(1).objectId, 12);
+  // Closed before item 23 is taken, the box shows solved on item 12.
+  ok("tap close10_mc\nwait 600\nexpect visible obj12 yes\nexpect frame obj12 3\n");
+}
+
+TEST_F(Level6, ClosingAPanelShowsItsItemByWhatItsContentGave) {
+  // The parrot opened but item 4 left in it: item 13 comes back on its frame 2.
+  ok(upTo("tap thing4") + "tap close1_mc\nwait 600\nexpect visible obj13 yes\nexpect frame obj13 2\n");
+  ok("tap obj13\nwait 600\ntap thing4\ntap close1_mc\nwait 600\nexpect visible obj13 no\n");
+  EXPECT_FALSE(l->bar.holds(13));
+  EXPECT_TRUE(l->a[1]);
+}
+
+TEST_F(Level6, TheCardPackHidesTheMarkOfACardTakenWhileTheNextIsNot) {
+  const std::string before = upTo("tap thing25");
+  auto marks = [&] {
+    std::vector<bool> out;
+    auto* item = l->bar.itemClip(9)->as<rt::Container>();
+    for (int k = 1; k <= 5; ++k) out.push_back(item->getChildByName("r" + std::to_string(k))->visible);
+    return out;
+  };
+  ok(before + "tap thing25\ntap thing26\ntap close5_mc\nwait 600\n");
+  EXPECT_EQ(marks(), (std::vector<bool>{true, false, true, true, true}));
+  ok("tap obj9\nwait 600\ntap thing29\ntap close5_mc\nwait 600\n");
+  EXPECT_EQ(marks(), (std::vector<bool>{true, false, true, true, false}));
+  EXPECT_TRUE(l->bar.holds(9));
+  ok("tap obj9\nwait 600\ntap thing27\ntap thing28\ntap close5_mc\nwait 600\nexpect visible obj9 no\n");
+  EXPECT_FALSE(l->bar.holds(9));
+  EXPECT_TRUE(l->a[10]);
 }
 
 }  // namespace
