@@ -53,6 +53,7 @@ room::RoomParams template78Params(int number, int items, const std::string& endL
   b.disabledAlpha = 0.5;
   b.disabledAlphaForward = 0.58;
   b.forwardAlphaFromPage = 2;
+  b.storeSetsNextArrow = false;
   return p;
 }
 

@@ -70,6 +70,7 @@ bool InventoryBar::store(int n) {
   s.objectId = n;
   items_[static_cast<std::size_t>(n)] = {n, k};
   place(n, k);
+  if (*params_.storeSetsNextArrow) reevaluateNext();
   return true;
 }
 

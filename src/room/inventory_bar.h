@@ -23,6 +23,9 @@ struct BarParams {
   Stated<double> disabledAlpha;
   Stated<double> disabledAlphaForward;  // next arrow disabled on arriving forward at a far page
   Stated<int> forwardAlphaFromPage;     // page index from which that alpha applies
+  // The store itself re-evaluates the next arrow of the page shown; else the arrow waits for the
+  // next compaction or page move.
+  Stated<bool> storeSetsNextArrow;
 };
 
 struct InventorySlot {
@@ -46,8 +49,8 @@ class InventoryBar {
   // The first empty slot, or 0 when all are taken.
   int getfreespace() const;
   bool full() const { return getfreespace() == 0; }
-  // Puts item n on the first empty slot; false (nothing changes) when the bar is full or
-  // already holds item n.
+  // Puts item n on the first empty slot, and re-evaluates the next arrow where the level's store
+  // does; false (nothing changes) when the bar is full or already holds item n.
   bool store(int n);
   // Hides item n and empties its slot; the caller compacts. Does nothing for an item not held.
   void removeItem(int n);

@@ -68,6 +68,7 @@ std::vector<std::string> RoomParams::unstated() const {
   need(bar.disabledAlpha.given(), "bar.disabledAlpha");
   need(bar.disabledAlphaForward.given(), "bar.disabledAlphaForward");
   need(bar.forwardAlphaFromPage.given(), "bar.forwardAlphaFromPage");
+  need(bar.storeSetsNextArrow.given(), "bar.storeSetsNextArrow");
   return out;
 }
 

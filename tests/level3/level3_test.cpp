@@ -175,6 +175,31 @@ TEST_F(Level3, TheFilmIsHandedOverOnBackOnlyWhenLeftLying) {
   }
 }
 
+// A store that lands on slot 6 lights the next arrow at once, also when no compaction follows
+// it: the film handed over on back, the first bullet of the counted bullets.
+TEST_F(Level3, AnItemLandingOnSlotSixLightsTheNextArrowAtOnce) {
+  struct Case { const char* what; std::string play; int item; };
+  for (const auto& c : {Case{"hand-over", "tap camerahit1\nwait 250\ntap bck_btn\nwait 250\n", 16},
+                        Case{"first piece", "tap th1\n", 17}}) {
+    SCOPED_TRACE(c.what);
+    fresh();
+    give({7, 1, 2, 3, 5});
+    EXPECT_TRUE(l->find("next_hit")->visible) << "five items: nothing on page 2";
+    if (c.item == 16) {
+      l->goView("camerapg");
+    } else {
+      l->openPanel(2);  // the bullets' panel, as the red bag's selection opens it
+      g->wait(600);
+    }
+    ok(c.play);
+    EXPECT_EQ(on(6), c.item);
+    EXPECT_FALSE(l->find("next_hit")->visible);
+    EXPECT_DOUBLE_EQ(l->find("next_inv")->alpha, 1);
+    ok("tap next_inv\n");
+    EXPECT_EQ(l->bar.page(), 1);
+  }
+}
+
 TEST_F(Level3, TheDrumCyclesUntilStopIsPressedInItsHold) {
   give({19});
   l->a[16] = l->open[37] = true;

@@ -95,6 +95,7 @@ inline room::RoomParams testParams(int items, int slots, std::string endLabel) {
   b.disabledAlpha = 0.5;
   b.disabledAlphaForward = 0.58;
   b.forwardAlphaFromPage = 2;
+  b.storeSetsNextArrow = false;
   return p;
 }
 

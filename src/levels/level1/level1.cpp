@@ -70,6 +70,7 @@ room::RoomParams level1Params() {
   b.disabledAlpha = 0.5;
   b.disabledAlphaForward = 0.58;
   b.forwardAlphaFromPage = 2;
+  b.storeSetsNextArrow = false;
   return p;
 }
 

@@ -65,6 +65,7 @@ room::RoomParams level2Params() {
   b.disabledAlpha = 0.5;
   b.disabledAlphaForward = 0.58;
   b.forwardAlphaFromPage = 2;
+  b.storeSetsNextArrow = false;
   return p;
 }
 

@@ -61,6 +61,7 @@ room::RoomParams level3Params() {
   b.disabledAlpha = 0.58;
   b.disabledAlphaForward = 0.58;
   b.forwardAlphaFromPage = 1;
+  b.storeSetsNextArrow = true;  // the first free slot lights the arrow once slot 6 is taken
   return p;
 }
 

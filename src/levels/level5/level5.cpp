@@ -69,6 +69,7 @@ room::RoomParams level5Params() {
   b.disabledAlpha = 0.5;
   b.disabledAlphaForward = 0.58;
   b.forwardAlphaFromPage = 2;
+  b.storeSetsNextArrow = false;
   return p;
 }
 
