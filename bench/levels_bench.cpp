@@ -29,6 +29,7 @@ BENCHMARK_CAPTURE(BM_MakeLevelAndRunItsFirstView, level1, "level1")->Unit(benchm
 BENCHMARK_CAPTURE(BM_MakeLevelAndRunItsFirstView, level2, "level2")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_MakeLevelAndRunItsFirstView, level3, "level3")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_MakeLevelAndRunItsFirstView, level4, "level4")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_MakeLevelAndRunItsFirstView, level5, "level5")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_MakeLevelAndRunItsFirstView, level6, "level6")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_MakeLevelAndRunItsFirstView, level7, "level7")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_MakeLevelAndRunItsFirstView, level8, "level8")->Unit(benchmark::kMicrosecond);
@@ -43,6 +44,7 @@ BENCHMARK_CAPTURE(BM_StillTickOfTheFirstView, level1, "level1")->Unit(benchmark:
 BENCHMARK_CAPTURE(BM_StillTickOfTheFirstView, level2, "level2")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_StillTickOfTheFirstView, level3, "level3")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_StillTickOfTheFirstView, level4, "level4")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StillTickOfTheFirstView, level5, "level5")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_StillTickOfTheFirstView, level6, "level6")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_StillTickOfTheFirstView, level7, "level7")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_StillTickOfTheFirstView, level8, "level8")->Unit(benchmark::kMicrosecond);

@@ -12,7 +12,7 @@ struct Reading {
 class DesktopTilt {
  public:
   enum class Arrow { Left, Right, Up, Down };
-  static constexpr int kShakeReadings = 8;  // alternating +0.6 g and -0.6 g on x
+  static constexpr int kShakeReadings = 2;  // +0.6 g, then -0.6 g on x: one shake from side to side
   static constexpr int kShakeEvery = 2;     // frames between shake readings
   static constexpr int kHeldEvery = 6;      // frames between repeated readings while a key is held
 
