@@ -263,6 +263,7 @@ TEST_F(Level5, TheBlocksDecideWhichPlugsAnswer) {
       {"then r2 to yhit6", "drag r1 to rect1\ndrag r3 to rect2\ndrag r2 to yhit3\ndrag r2 to yhit6\n", false, false, false},
       {"the right seats and yhit6", "drag r1 to rect3\ndrag r3 to rect4\ndrag r2 to yhit6\n", false, true, false},
       {"then r1 to rect1", "drag r1 to rect3\ndrag r3 to rect4\ndrag r2 to yhit6\ndrag r1 to rect1\n", false, true, false},
+      {"then r2 to yhit3", "drag r1 to rect3\ndrag r3 to rect4\ndrag r2 to yhit6\ndrag r2 to yhit3\n", false, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
