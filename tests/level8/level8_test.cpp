@@ -184,3 +184,83 @@ TEST_F(Level8, TheExitEndsTheLevelOnceWithScoreBeforeSave) {
 }
 
 }  // namespace
+
+namespace {
+
+// Frame 18, which nothing leads into: its beds show the pillow as the flags leave it, and its
+// hotspot leads to the pillow's close-up.
+TEST_F(Level8, TheBedCornerShowsThePillowAndLeadsToIt) {
+  for (bool lifted : {false, true}) {
+    SCOPED_TRACE(lifted ? "pillow lifted" : "pillow in place");
+    l->ph[2] = lifted;
+    l->goView("v18");
+    ok(std::string("expect frame beds/pillowx ") + (lifted ? "2" : "1") + "\ntap hita5\nexpect view s1\n");
+    ok("tap backbtn\nexpect view bg1\n");
+  }
+  l->goView("v18");
+  ok("tap backbtn\nexpect view bg1\n");
+}
+
+// Steps still pending when the player leaves their view: the step never touches the clip the view
+// discarded, its writes to the level still happen, and the view entered again shows them.
+TEST_F(Level8, PendingStepsOfALeftViewStillMakeTheirWritesToTheLevel) {
+  struct Case {
+    const char* name;
+    std::string upTo;     // the walkthrough after the swap lock, up to the solving press
+    const char* stepped;  // the clip the pending step would send on, in the view left
+    const char* view;     // the view to enter again
+    std::string shows;    // what it shows then
+    std::function<bool(levels::level8&)> written;
+  } cases[] = {
+      {"the swap lock's compartment", "", "swappuz", "s4", "expect frame swappuz 2\n",
+       [](levels::level8& lv) { return lv.openswap; }},
+      {"the number lock's cupboard", "wait 300\nexpect view s43", nullptr, "s43", "expect frame bulbcub 2\nexpect visible hita1 no\n",
+       [](levels::level8& lv) { return lv.opennumber; }},
+      {"the colour lock's box", "wait 300\nexpect view s10", nullptr, "s10", "expect frame colorpuz 2\nexpect visible hita2 no\n",
+       [](levels::level8& lv) { return lv.opencolor; }},
+      {"the ball's compartment", "expect flag ph19 yes", "ballpuzz", "s10", "expect frame colorpuz/ballpuzz 2\n",
+       [](levels::level8& lv) { return lv.ph[19]; }},
+      {"the exit lock", "wait 300\nexpect view s13", nullptr, "s13", "expect frame escapeway 2\nwait 900\n",
+       [](levels::level8& lv) { return lv.opennumbers; }},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Game fresh;
+    auto* lv = dynamic_cast<levels::level8*>(&fresh.start("level8"));
+    fresh.wait(20);
+    auto p = walkthrough();
+    ASSERT_EQ(fresh.play(p.beforeSwap), "");
+    // The swap lock, whatever the deal: each tile in turn swapped with the one showing its number.
+    for (int k = 1; k <= 9; ++k) {
+      auto face = [&](int n) { return dynamic_cast<rt::Clip*>(lv->findDescendant("s" + std::to_string(n)))->currentFrame(); };
+      if (face(k) == k) continue;
+      int j = k + 1;
+      while (j <= 9 && face(j) != k) ++j;
+      ASSERT_EQ(fresh.play("tap s" + std::to_string(k) + "\ntap s" + std::to_string(j) + "\n"), "");
+    }
+    if (!c.upTo.empty()) {
+      auto at = p.afterSwap.find("\n" + c.upTo + "\n");
+      ASSERT_NE(at, std::string::npos);
+      ASSERT_EQ(fresh.play(p.afterSwap.substr(0, at + 1)), "");
+    }
+    std::shared_ptr<rt::DisplayObject> left;
+    if (c.stepped) {
+      auto* clip = lv->findDescendant(c.stepped);
+      ASSERT_NE(clip, nullptr);
+      left = clip->shared_from_this();
+    }
+    lv->goView("bg1");  // the view is left before the step is due
+    ASSERT_EQ(fresh.play("wait 1000\nexpect view bg1\n"), "");
+    EXPECT_TRUE(c.written(*lv));
+    if (left) {
+      EXPECT_EQ(dynamic_cast<rt::Clip&>(*left).currentFrame(), 1) << "the discarded clip was sent on";
+    }
+    lv->goView(c.view);
+    ASSERT_EQ(fresh.play(c.shows), "");
+    if (std::string(c.view) == "s13") {
+      EXPECT_EQ(fresh.host->calls.back(), "escapepage") << "the level still ends";
+    }
+  }
+}
+
+}  // namespace

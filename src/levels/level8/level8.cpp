@@ -53,7 +53,8 @@ level8::level8() : RoomLevel(template78Params(8, 7, "")) {
   link("hita1fun", "s7");
   link("hita2fun", "s11");
   link("hita3fun", "s14");
-  // Frames 4, 18 and 19 hold nothing the level touches; nothing leads into them.
+  link("hita5fun", "s1");
+  // Nothing leads into frames 4, 18 and 19; frame 18 shows the beds and leads on to the pillow.
   unreachable("v4");
   unreachable("v18");
   unreachable("v19");
@@ -115,7 +116,7 @@ level8::level8() : RoomLevel(template78Params(8, 7, "")) {
   room::ViewDef s15{"s15", "bg1", false, {back}, {}};
   s15.sets = {"ph1"};
   view(s15);
-  view({"v18", "bg1", false, {back}, {}});
+  view({"v18", "bg1", false, {back, {"hita5", "hita5fun"}}, {frameWhen("ph2", "beds/pillowx", 2)}});
   view({"v19", "", false, {}, {}});
 
   // Use rules, tried in this order; rule m is done under use<m>. Rules 6 to 9 fill the panes.
