@@ -162,6 +162,43 @@ TEST_F(TweenTest, TakeoverAndCleanUpTouchOnlyTheirOwnObject) {
   EXPECT_DOUBLE_EQ(other->y, 100);
 }
 
+// An object's tweens stay found through takeovers, kills, ends and the sweeps between frames.
+TEST_F(TweenTest, TweensAreFoundByIdAndByObjectThroughEndsAndSweeps) {
+  auto& tweens = w.runtime.tweens;
+  int both = rt::tween(*box, 1.0, {.x = 100, .y = 100}, {.ease = rt::Ease::Linear});
+  int x = rt::tween(*box, 0.1, {.x = 50}, {.ease = rt::Ease::Linear});  // both keeps y
+  int alpha = rt::tween(*box, 1.0, {.alpha = 0});
+  tweens.kill(alpha);
+  EXPECT_FALSE(tweens.running(alpha));
+  EXPECT_TRUE(tweens.running(both));
+  EXPECT_EQ(tweens.size(), 2u);
+  w.runtime.advance(200);  // x ends and leaves its object's list; the sweep drops it and alpha
+  EXPECT_FALSE(tweens.running(x));
+  EXPECT_DOUBLE_EQ(box->x, 50);
+  int y = rt::tween(*box, 1.0, {.y = -100});  // takes y, the last thing `both` held: it ends
+  EXPECT_FALSE(tweens.running(both));
+  EXPECT_TRUE(tweens.running(y));
+  EXPECT_EQ(tweens.size(), 1u);
+
+  // Many objects, every other tween killed: the rest are found by id across the gaps.
+  std::vector<std::shared_ptr<rt::Clip>> others;
+  std::vector<int> ids;
+  for (int i = 0; i < 40; ++i) {
+    others.push_back(std::make_shared<rt::Clip>());
+    w.stage().addChild(others.back());
+    ids.push_back(rt::tween(*others.back(), 10.0, {.x = 1}));
+  }
+  for (int i = 0; i < 40; i += 2) tweens.kill(ids[static_cast<std::size_t>(i)]);
+  w.frames(1);
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(tweens.running(ids[static_cast<std::size_t>(i)]), i % 2 == 1) << i;
+  EXPECT_FALSE(tweens.running(ids.back() + 1000));
+  for (int i = 1; i < 40; i += 4) others[static_cast<std::size_t>(i)]->destroy();
+  EXPECT_EQ(tweens.size(), 1u + 10u);
+  box->destroy();
+  EXPECT_FALSE(tweens.running(y));
+  EXPECT_EQ(tweens.size(), 10u);
+}
+
 TEST_F(TweenTest, DelayRepeatYoyoAndRepeatDelay) {
   int completes = 0;
   rt::tween(*box, 0.5, {.x = 100},

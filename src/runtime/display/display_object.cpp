@@ -107,6 +107,7 @@ void DisplayObject::addListener(EventType type, ListenerKey key, Handler fn, Lif
   }
   bool bound = !owner.expired();
   auto l = std::make_shared<Listener>(Listener{type, std::move(fn), std::move(owner), bound});
+  listened_ = true;
   listeners_.push_back(l);
   listenerSlots_.emplace(std::move(slot), std::move(l));
 }
@@ -183,17 +184,23 @@ void DisplayObject::markDestroyed() {
   if (destroyed_) return;
   destroyed_ = true;
   *life_ = false;
-  for (auto& l : listeners_) l->removed = true;
-  listeners_.clear();
-  listenerSlots_.clear();
-  removedListeners_ = 0;
+  if (listened_) {
+    for (auto& l : listeners_) l->removed = true;
+    listeners_.clear();
+    listenerSlots_.clear();
+    removedListeners_ = 0;
+  }
   if (auto* r = Runtime::currentOrNull()) {
-    r->tweens.killOf(*this);
+    if (tweens_) r->tweens.killOf(*this);
     if (r->input.dragged() == this) r->input.stopDrag(this);
   }
+  if (container_)
+    for (const auto& c : static_cast<Container*>(this)->children()) c->markDestroyed();
 }
 
 // ---- Container ---------------------------------------------------------
+
+Container::Container() { container_ = true; }
 
 Container::~Container() {
   for (auto& c : children_) c->parent_ = nullptr;
@@ -310,12 +317,6 @@ bool Container::hitsOwn(Point p) const {
   for (const auto& s : graphics.segments())
     if (segmentDistance(p, s.from, s.to) <= std::max(s.thickness / 2, 2.0)) return true;
   return false;
-}
-
-void Container::markDestroyed() {
-  if (destroyed()) return;
-  DisplayObject::markDestroyed();
-  for (auto& c : children_) c->markDestroyed();
 }
 
 void notifyJoinedStage(DisplayObject& o) {

@@ -94,6 +94,17 @@ class Graphics {
 };
 
 class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
+  // First, so that they share the object's first cache line with its vtable pointer: what
+  // destroying a tree touches in each object.
+  bool destroyed_ = false;
+  bool container_ = false;  // a Container
+  bool listened_ = false;   // has had a listener
+  // The id of its latest running tween, 0 for none; each tween names the object's next one, so
+  // the tweens find an object's own without any search of theirs.
+  int tweens_ = 0;
+  std::shared_ptr<bool> life_ = std::make_shared<bool>(true);
+  Container* parent_ = nullptr;
+
  public:
   DisplayObject();
   DisplayObject(const DisplayObject&) = delete;
@@ -183,7 +194,8 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   void collectPlaying(std::vector<ObjectPtr>& out);
 
  protected:
-  virtual void markDestroyed();
+  // Marks it and, for a container, everything below it.
+  void markDestroyed();
   // A clip of this object starts (+1) or stops (-1) playing.
   void setSelfPlaying(bool on);
 
@@ -211,20 +223,19 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   std::vector<std::shared_ptr<Listener>> listeners_;
   std::unordered_map<std::string, std::shared_ptr<Listener>> listenerSlots_;
   std::size_t removedListeners_ = 0;
-  Container* parent_ = nullptr;
   std::int64_t playingBelow_ = 0;
   bool selfPlaying_ = false;
   bool leaving_ = false;  // marked while its container takes several children out at once
   // Which of its clip's placements made this object; none for objects made by code.
   std::size_t placement_ = static_cast<std::size_t>(-1);
   double rotation_ = 0;
+  friend class Tweens;
   std::uint64_t id_;
-  bool destroyed_ = false;
-  std::shared_ptr<bool> life_ = std::make_shared<bool>(true);
 };
 
 class Container : public DisplayObject {
  public:
+  Container();
   ~Container() override;
   bool mouseChildren = true;
   Graphics graphics;
@@ -260,7 +271,6 @@ class Container : public DisplayObject {
   // Replaces the children with `order`: the same children, reordered, and fresh objects that
   // have no parent yet. Nothing is notified.
   void setChildOrder(std::vector<ObjectPtr> order);
-  void markDestroyed() override;
   // Called when a subtree has joined the stage, so clips can run their first frame.
   virtual void joinedStage() {}
   friend void notifyJoinedStage(DisplayObject& o);

@@ -58,9 +58,8 @@ void Tweens::set(DisplayObject& o, int p, double v) {
 }
 
 int Tweens::to(DisplayObject& target, double seconds, TweenTo props, TweenOptions options) {
-  Tween t;
-  t.id = next_++;
-  t.targetId = target.id();
+  auto made = std::make_unique<Tween>();
+  Tween& t = *made;
   t.target = target.weak_from_this();
   t.life = target.life();
   t.durationMs = std::max(0.0, seconds * 1000);
@@ -69,50 +68,97 @@ int Tweens::to(DisplayObject& target, double seconds, TweenTo props, TweenOption
   t.end[Rotation] = props.rotation; t.end[Alpha] = props.alpha;
   t.runsLeft = options.repeat < 0 ? -1 : options.repeat + 1;
   t.options = std::move(options);
-  // The new tween takes its properties over from any running tween of the same object.
-  std::vector<int>& mine = byTarget_[t.targetId];
-  std::erase_if(mine, [&](int id) {
-    Tween& other = tweens_.at(id);
+  // The new tween takes its properties over from any running tween of the same object; one left
+  // with none ends.
+  for (int at = target.tweens_; at != 0;) {
+    std::ptrdiff_t i = find(at);
+    if (i < 0) break;
+    at = entries_[static_cast<std::size_t>(i)].nextOfTarget;
+    Tween& other = *entries_[static_cast<std::size_t>(i)].tween;
     for (int p = 0; p < PropCount; ++p)
       if (t.end[p]) other.end[p].reset();
-    bool empty = std::none_of(std::begin(other.end), std::end(other.end), [](const auto& e) { return e.has_value(); });
-    if (empty) tweens_.erase(id);
-    return empty;
-  });
-  mine.push_back(t.id);
-  int id = t.id;
-  tweens_.emplace(id, std::move(t));
+    if (std::none_of(std::begin(other.end), std::end(other.end), [](const auto& e) { return e.has_value(); }))
+      end(static_cast<std::size_t>(i));
+  }
+  int id = next_++;
+  entries_.push_back(Entry{id, target.tweens_, false, std::move(made)});
+  target.tweens_ = id;
+  ++running_;
   return id;
 }
 
-void Tweens::erase(std::map<int, Tween>::iterator it) {
-  auto of = byTarget_.find(it->second.targetId);
-  if (of != byTarget_.end()) {
-    std::erase(of->second, it->first);
-    if (of->second.empty()) byTarget_.erase(of);
+std::ptrdiff_t Tweens::find(int id) const {
+  if (entries_.empty() || id < entries_.front().id) return -1;
+  // Ids rise by at least one from entry to entry, so the one sought stands at most this far in;
+  // it is found by stepping back from there in growing steps, then halving.
+  std::size_t hi = std::min(static_cast<std::size_t>(id - entries_.front().id), entries_.size() - 1);
+  std::size_t lo = hi, step = 1;
+  while (entries_[lo].id > id) {
+    hi = lo;
+    lo = lo > step ? lo - step : 0;
+    step *= 2;
   }
-  tweens_.erase(it);
+  while (lo < hi) {  // entries_[lo].id <= id < entries_[hi].id, or lo holds it
+    if (entries_[lo].id == id) break;
+    std::size_t mid = lo + (hi - lo + 1) / 2;
+    if (entries_[mid].id <= id) lo = mid;
+    else hi = mid - 1;
+  }
+  return entries_[lo].id == id ? static_cast<std::ptrdiff_t>(lo) : -1;
+}
+
+void Tweens::end(std::size_t i) {
+  Entry& e = entries_[i];
+  if (e.dead) return;
+  e.dead = true;
+  --running_;
+  auto obj = e.tween->target.lock();
+  if (!obj) return;  // its list went with it
+  for (int* link = &obj->tweens_; *link != 0;) {
+    if (*link == e.id) {
+      *link = e.nextOfTarget;
+      return;
+    }
+    std::ptrdiff_t before = find(*link);
+    if (before < 0) return;
+    link = &entries_[static_cast<std::size_t>(before)].nextOfTarget;
+  }
 }
 
 void Tweens::kill(int id) {
-  if (auto it = tweens_.find(id); it != tweens_.end()) erase(it);
+  if (std::ptrdiff_t i = find(id); i >= 0) end(static_cast<std::size_t>(i));
 }
 
-void Tweens::killOf(const DisplayObject& target) {
-  auto of = byTarget_.find(target.id());
-  if (of == byTarget_.end()) return;
-  for (int id : of->second) tweens_.erase(id);
-  byTarget_.erase(of);
+void Tweens::killOf(DisplayObject& target) {
+  for (int at = target.tweens_; at != 0;) {
+    std::ptrdiff_t i = find(at);
+    if (i < 0) break;
+    Entry& e = entries_[static_cast<std::size_t>(i)];
+    at = e.nextOfTarget;
+    if (!e.dead) {
+      e.dead = true;
+      --running_;
+    }
+  }
+  target.tweens_ = 0;
 }
 
-bool Tweens::running(int id) const { return tweens_.count(id) != 0; }
+bool Tweens::running(int id) const {
+  std::ptrdiff_t i = find(id);
+  return i >= 0 && !entries_[static_cast<std::size_t>(i)].dead;
+}
 
 void Tweens::advance(double nowMs) {
   now_ = nowMs;
   std::vector<std::function<void()>> completed;
-  for (auto& [id, t] : tweens_) {
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].dead) continue;
+    Tween& t = *entries_[i].tween;
     auto obj = t.target.lock();
-    if (!obj || !alive(t.life)) { t.runsLeft = 0; continue; }
+    if (!obj || !alive(t.life)) {
+      end(i);
+      continue;
+    }
     if (nowMs < t.startMs) continue;
     if (!t.started) {
       for (int p = 0; p < PropCount; ++p) t.from[p] = get(*obj, p);
@@ -128,16 +174,14 @@ void Tweens::advance(double nowMs) {
     if (t.runsLeft > 0) --t.runsLeft;
     if (t.runsLeft == 0) {
       if (t.options.onComplete) completed.push_back(t.options.onComplete);
+      end(i);
       continue;
     }
     // Another run: from the same start unless yoyo sends it back the other way.
     if (t.options.yoyo) t.reversed = !t.reversed;
     t.startMs += t.durationMs + t.options.repeatDelay * 1000;
   }
-  for (auto it = tweens_.begin(); it != tweens_.end();) {
-    auto at = it++;
-    if (at->second.runsLeft == 0) erase(at);
-  }
+  std::erase_if(entries_, [](const Entry& e) { return e.dead; });
   for (auto& fn : completed) fn();
 }
 

@@ -2,10 +2,8 @@
 // Tweens of an object's position, scale, rotation and alpha over seconds.
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "runtime/display/display_object.h"
@@ -33,16 +31,14 @@ class Tweens {
   // Starts a tween; any running tween of the same object gives up the properties this one takes.
   int to(DisplayObject& target, double seconds, TweenTo props, TweenOptions options = {});
   void kill(int id);
-  void killOf(const DisplayObject& target);
+  void killOf(DisplayObject& target);
   bool running(int id) const;
-  std::size_t size() const { return tweens_.size(); }
+  std::size_t size() const { return running_; }
   void advance(double nowMs);
 
  private:
   enum Prop { X, Y, ScaleX, ScaleY, Rotation, Alpha, PropCount };
   struct Tween {
-    int id;
-    std::uint64_t targetId;
     std::weak_ptr<DisplayObject> target;
     LifeToken life;
     double durationMs, startMs;  // start of the current run
@@ -53,11 +49,24 @@ class Tweens {
     bool reversed = false;
     TweenOptions options;
   };
+  // What finding and ending a tween needs, with the rest of it kept apart, so that a search, or
+  // the clean-up of a destroyed object's tweens, touches only these few bytes, and more tweens
+  // move no tween.
+  struct Entry {
+    int id;
+    int nextOfTarget;  // the object's next tween, 0 for none (see DisplayObject::tweens_)
+    bool dead;         // ended: swept out by the next advance
+    std::unique_ptr<Tween> tween;
+  };
   static double get(DisplayObject& o, int p);
   static void set(DisplayObject& o, int p, double v);
-  void erase(std::map<int, Tween>::iterator it);
-  std::map<int, Tween> tweens_;                                 // by id, which is start order
-  std::unordered_map<std::uint64_t, std::vector<int>> byTarget_;  // object id -> its tweens
+  // The index of the running or ended tween with that id, or -1.
+  std::ptrdiff_t find(int id) const;
+  // Ends a tween: off its object's list, and out of the count of running ones.
+  void end(std::size_t i);
+  // In start order, which is id order; ended ones stay until the next advance sweeps them out.
+  std::vector<Entry> entries_;
+  std::size_t running_ = 0;
   int next_ = 1;
   double now_ = 0;
 };
