@@ -336,6 +336,13 @@ std::vector<std::string> RoomLevel::unresolvedNames() const {
     std::set<const SymbolDef*> seen;
     classesWithin(content, classes, seen);
     for (const auto& [className, held] : classes) {
+      // A symbol that names a class is made by that class: one no code registers would be
+      // made as a plain clip that plays through its frames.
+      if (!runtime->classes.has(className)) {
+        miss("classes", "symbol " + q(held.symbol->name) + " (" + held.symbol->file + ") names class " + q(className) +
+                            ", which no code registers");
+        continue;
+      }
       auto made = runtime->classes.make(className);
       auto* clip = dynamic_cast<SceneClip*>(made.get());
       if (!clip) continue;

@@ -177,6 +177,7 @@ INSTANTIATE_TEST_SUITE_P(EveryLevel, EveryLevelPressable, ::testing::ValuesIn(le
 TEST(EveryLevel, AViewNothingLeadsToIsFound) {
   Game g;
   g.runtime.library.loadText(roomtest::kTinyContent, "tiny.json");
+  room::registerClipRows(g.runtime.classes, {{"TinyDoor", {{1, {room::act::stop()}}, {2, {room::act::stop()}}}}});
   g.runtime.classes.add("TinyRoom", [] {
     auto r = std::make_shared<roomtest::TinyRoom>(roomtest::tinyParams("end"));
     r->addView({"end", "hub", false, {}, {}});  // back from it leads to the hub; nothing leads in

@@ -104,4 +104,28 @@ TEST(Tables, ASceneClipsRowIsCheckedAgainstItsSymbolAndTheLevel) {
   }
 }
 
+// A symbol that names a class no code registers would be made as a plain clip playing through
+// its frames; the level's set-up refuses it, naming the file, the symbol and the class. Symbols
+// that name no class are plain pictures and pass.
+TEST(Tables, ASymbolNamingAClassNoCodeRegistersIsRefused) {
+  roomtest::Game g;
+  std::string content = roomtest::kTinyContent;
+  const std::string door = "\"class\":\"TinyDoor\"";
+  ASSERT_NE(content.find(door), std::string::npos);
+  content.replace(content.find(door), door.size(), "\"class\":\"TinyDor\"");
+  g.runtime.library.loadText(content, "tiny.json");
+  g.runtime.classes.add("TinyRoom", [] { return std::make_shared<TinyRoom>(roomtest::tinyParams("end")); });
+  room::registerClipRows(g.runtime.classes, {{"TinyDoor", {{1, {room::act::stop()}}, {2, {room::act::stop()}}}}});
+  try {
+    g.start("TinyRoom");
+    FAIL() << "accepted";
+  } catch (const rt::ContentError& e) {
+    std::string msg = e.what();
+    EXPECT_NE(msg.find("level 'TinyRoom' (tiny.json)"), std::string::npos) << msg;
+    EXPECT_NE(msg.find("classes: symbol 'TDoor' (tiny.json) names class 'TinyDor', which no code registers"), std::string::npos)
+        << msg;
+    EXPECT_EQ(msg.find("which no code registers", msg.find("registers") + 1), std::string::npos) << "only the door:\n" << msg;
+  }
+}
+
 }  // namespace
