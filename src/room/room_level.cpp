@@ -120,10 +120,12 @@ void RoomLevel::wire(rt::DisplayObject& o, const std::string& handler, rt::Event
     auto h = handlers_.find(handler);
     if (h != handlers_.end()) h->second(e);
   }, life());
+  if (type == rt::EventType::MouseDown || type == rt::EventType::Click) o.buttonMode = true;
 }
 
 void RoomLevel::unwire(rt::DisplayObject& o, const std::string& handler, rt::EventType type) {
   o.removeListener(type, rt::ListenerKey{this, handler});
+  if (!o.hasListeners(rt::EventType::MouseDown) && !o.hasListeners(rt::EventType::Click)) o.buttonMode = false;
 }
 
 rt::DisplayObject* RoomLevel::find(std::string_view path) {

@@ -95,13 +95,22 @@ void SceneClip::arrive(int frame) {
         if (auto* holder = dynamic_cast<rt::Clip*>(parent())) holder->gotoAndStop(a.n);
         break;
       case FrameAction::Kind::Hotspot:
-        if (auto* c = part(a.a)) c->on(rt::EventType::MouseDown, this, &SceneClip::hotspotPressed);
+        if (auto* c = part(a.a)) {
+          c->on(rt::EventType::MouseDown, this, &SceneClip::hotspotPressed);
+          c->buttonMode = true;
+        }
         break;
       case FrameAction::Kind::ViewLink:
-        if (auto* c = part(a.a)) c->on(rt::EventType::MouseDown, this, &SceneClip::linkPressed);
+        if (auto* c = part(a.a)) {
+          c->on(rt::EventType::MouseDown, this, &SceneClip::linkPressed);
+          c->buttonMode = true;
+        }
         break;
       case FrameAction::Kind::ParentLink:
-        if (auto* c = part(a.a)) c->on(rt::EventType::MouseDown, this, &SceneClip::parentLinkPressed);
+        if (auto* c = part(a.a)) {
+          c->on(rt::EventType::MouseDown, this, &SceneClip::parentLinkPressed);
+          c->buttonMode = true;
+        }
         break;
       case FrameAction::Kind::SiblingTo:
         if (auto* holder = dynamic_cast<rt::Container*>(parent()))

@@ -13,6 +13,12 @@ namespace {
 
 rt::Runtime& runtime() { return rt::Runtime::current(); }
 
+// A control the player presses shows the hand cursor.
+rt::DisplayObject& inButtonMode(rt::DisplayObject& b) {
+  b.buttonMode = true;
+  return b;
+}
+
 // A stored number as an int, clamped to the int range; nullopt when it is no number.
 std::optional<int> storedInt(const std::optional<rt::Value>& v) {
   if (!v) return std::nullopt;
@@ -131,12 +137,12 @@ void Mainclass::enterLoading() {
 void Mainclass::enterMenu() {
   leavePlayScreen();
   stop();
-  if (auto* b = clipNamed("play_btn")) b->on(rt::EventType::MouseDown, this, &Mainclass::playfun);
+  if (auto* b = clipNamed("play_btn")) inButtonMode(*b).on(rt::EventType::MouseDown, this, &Mainclass::playfun);
   if (!pauseSoundVar) startMusic();
   else stopSounds();
   runtime().stage().on(rt::EventType::Activate, this, &Mainclass::onActivate);
   runtime().stage().on(rt::EventType::Deactivate, this, &Mainclass::onDeactivate);
-  if (auto* b = clipNamed("Rate_mc")) b->on(rt::EventType::Click, this, &Mainclass::ratefun2);
+  if (auto* b = clipNamed("Rate_mc")) inButtonMode(*b).on(rt::EventType::Click, this, &Mainclass::ratefun2);
   if (auto* s = clipNamed("sound1")) {
     s->stop();  // a picture rests on the frame it shows
     s->buttonMode = true;
@@ -147,7 +153,7 @@ void Mainclass::enterMenu() {
 void Mainclass::enterLevelSelect() {
   leavePlayScreen();
   stop();
-  if (auto* b = clipNamed("more_btn")) b->on(rt::EventType::Click, this, &Mainclass::decorefun);
+  if (auto* b = clipNamed("more_btn")) inButtonMode(*b).on(rt::EventType::Click, this, &Mainclass::decorefun);
   int page = pageOf(lev);
   auto* s = strip();
   if (s) {
@@ -198,9 +204,9 @@ void Mainclass::enterLevelComplete() {
   stop();
   ++videoCnt;
   videoAdFun();
-  if (auto* b = clipNamed("nextbtnn")) b->on(rt::EventType::MouseDown, this, &Mainclass::nextfunc);
-  if (auto* b = clipNamed("Rate_mc")) b->on(rt::EventType::Click, this, &Mainclass::ratefun2);
-  if (auto* b = clipNamed("more_btn")) b->on(rt::EventType::Click, this, &Mainclass::decorefun);
+  if (auto* b = clipNamed("nextbtnn")) inButtonMode(*b).on(rt::EventType::MouseDown, this, &Mainclass::nextfunc);
+  if (auto* b = clipNamed("Rate_mc")) inButtonMode(*b).on(rt::EventType::Click, this, &Mainclass::ratefun2);
+  if (auto* b = clipNamed("more_btn")) inButtonMode(*b).on(rt::EventType::Click, this, &Mainclass::decorefun);
   if (auto* t = child<rt::TextField>("levelscore_txt"))
     t->text = std::to_string(validLevel(lev) ? gameScores[static_cast<std::size_t>(lev)] : 0);
 }
@@ -211,13 +217,13 @@ void Mainclass::enterTotals() {
   totalScrCalculation();
   mint = twoDigits(overallTime / 60);
   sec = twoDigits(overallTime % 60);
-  if (auto* b = clipNamed("Again_btn")) b->on(rt::EventType::MouseDown, this, &Mainclass::againfunc);
+  if (auto* b = clipNamed("Again_btn")) inButtonMode(*b).on(rt::EventType::MouseDown, this, &Mainclass::againfunc);
   if (auto* t = child<rt::TextField>("totaltime_mc")) t->text = mint + ":" + sec;
   totalscr_mc = overallScore;
   if (auto* t = child<rt::TextField>("totalscore_mc")) t->text = std::to_string(totalscr_mc);
   removeEventFun();
-  if (auto* b = clipNamed("Rate_mc")) b->on(rt::EventType::Click, this, &Mainclass::ratefun2);
-  if (auto* b = clipNamed("more_btn")) b->on(rt::EventType::Click, this, &Mainclass::decorefun);
+  if (auto* b = clipNamed("Rate_mc")) inButtonMode(*b).on(rt::EventType::Click, this, &Mainclass::ratefun2);
+  if (auto* b = clipNamed("more_btn")) inButtonMode(*b).on(rt::EventType::Click, this, &Mainclass::decorefun);
 }
 
 void Mainclass::leavePlayScreen() {
@@ -448,7 +454,7 @@ void Mainclass::optionsFunc() {
     return;
   }
   rt::tween(*panel, 0.5, {.x = 600, .y = 350});
-  if (auto* b = panel->child<rt::Clip>("walk_mc")) b->on(rt::EventType::Click, this, &Mainclass::walkFun);
+  if (auto* b = panel->child<rt::Clip>("walk_mc")) inButtonMode(*b).on(rt::EventType::Click, this, &Mainclass::walkFun);
   if (auto* b = panel->child<rt::Clip>("closeOp")) {
     b->buttonMode = true;
     b->on(rt::EventType::Click, this, &Mainclass::closeOptionsPanel);
@@ -545,8 +551,8 @@ void Mainclass::handleKeys(rt::Event& e) {
     d->alpha = 1;
     d->visible = true;
     d->y = 400;
-    if (auto* b = d->child<rt::Clip>("yes_btn")) b->on(rt::EventType::MouseDown, this, &Mainclass::yesFunclose1);
-    if (auto* b = d->child<rt::Clip>("no_btn")) b->on(rt::EventType::MouseDown, this, &Mainclass::noFunclose1);
+    if (auto* b = d->child<rt::Clip>("yes_btn")) inButtonMode(*b).on(rt::EventType::MouseDown, this, &Mainclass::yesFunclose1);
+    if (auto* b = d->child<rt::Clip>("no_btn")) inButtonMode(*b).on(rt::EventType::MouseDown, this, &Mainclass::noFunclose1);
   }
   e.preventDefault();
 }

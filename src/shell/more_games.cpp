@@ -28,16 +28,28 @@ void hhyhhhncopy2_3061::setUp() {
   linkArray[0].clear();
   auto* up = child<rt::Clip>("up_mc");
   auto* down = child<rt::Clip>("down_mc");
-  if (up) up->on(rt::EventType::MouseDown, this, &hhyhhhncopy2_3061::upFun);
-  if (down) down->on(rt::EventType::MouseDown, this, &hhyhhhncopy2_3061::downFun);
+  if (up) {
+    up->buttonMode = true;
+    up->on(rt::EventType::MouseDown, this, &hhyhhhncopy2_3061::upFun);
+  }
+  if (down) {
+    down->buttonMode = true;
+    down->on(rt::EventType::MouseDown, this, &hhyhhhncopy2_3061::downFun);
+  }
   // Each arrow pulses without end.
   for (auto* a : {up, down})
     if (a) rt::tween(*a, 0.5, {.scaleX = 1.2, .scaleY = 1.2}, {.repeat = -1, .repeatDelay = 0.2, .yoyo = true});
   if (down) down->visible = false;
   if (auto* list = child<rt::Clip>("clip_mc"))
     for (lk = 1; lk <= kMoreGames; ++lk)
-      if (auto* l = list->child<rt::Clip>("link" + std::to_string(lk))) l->on(rt::EventType::MouseDown, this, &hhyhhhncopy2_3061::linkAddFun);
-  if (auto* c = child<rt::Clip>("close_mc")) c->on(rt::EventType::MouseDown, this, &hhyhhhncopy2_3061::closeBtnFun);
+      if (auto* l = list->child<rt::Clip>("link" + std::to_string(lk))) {
+        l->buttonMode = true;
+        l->on(rt::EventType::MouseDown, this, &hhyhhhncopy2_3061::linkAddFun);
+      }
+  if (auto* c = child<rt::Clip>("close_mc")) {
+    c->buttonMode = true;
+    c->on(rt::EventType::MouseDown, this, &hhyhhhncopy2_3061::closeBtnFun);
+  }
 }
 
 void hhyhhhncopy2_3061::upFun() { slideList(-1); }

@@ -197,6 +197,10 @@ TEST(EveryLevel, ThePressableCheckFindsBannerEdgeAndUnlabelledThings) {
   roomtest::pressableProblems(r, "hub", bad);
   for (const char* m : {"hub: hit1 under the banner", "hub: door partly off the stage", "hub: object1 has no label"})
     EXPECT_NE(std::find(bad.begin(), bad.end(), m), bad.end()) << m;
+  r.find("hit1")->buttonMode = false;
+  bad.clear();
+  roomtest::pressableProblems(r, "hub", bad);
+  EXPECT_NE(std::find(bad.begin(), bad.end(), "hub: hit1 shows no hand cursor"), bad.end());
   r.find("object1")->visible = false;
   bad.clear();
   roomtest::pressableProblems(r, "hub", bad);

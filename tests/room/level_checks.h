@@ -31,6 +31,13 @@ inline bool showsText(const rt::DisplayObject& o) {
   return false;
 }
 
+// The window shows the hand cursor over it: it, or a holder of it, is in button mode.
+inline bool showsHand(const rt::DisplayObject& o) {
+  for (const rt::DisplayObject* d = &o; d; d = d->parent())
+    if (d->buttonMode) return true;
+  return false;
+}
+
 // A pressable thing says what it is: a text inside it, or a text beside it centred on it.
 inline bool labelled(rt::DisplayObject& o) {
   if (showsText(o)) return true;
@@ -47,7 +54,8 @@ inline bool labelled(rt::DisplayObject& o) {
 }
 
 // What a person could press but should not be able to, or could not tell what it is, as the
-// level stands now: under the ad banner, partly off the stage, or without a label.
+// level stands now: under the ad banner, partly off the stage, without a label, or without the
+// hand cursor.
 inline void pressableProblems(rt::DisplayObject& root, const std::string& where, std::vector<std::string>& out) {
   const rt::Rect banner = rt::Rect::of(204, 550, 728, 90), stageRect = rt::Rect::of(0, 0, 1136, 640);
   std::function<void(rt::DisplayObject&)> walk = [&](rt::DisplayObject& o) {
@@ -59,6 +67,7 @@ inline void pressableProblems(rt::DisplayObject& root, const std::string& where,
         if (b.intersects(banner)) out.push_back(where + ": " + o.name + " under the banner");
         if (partlyOff) out.push_back(where + ": " + o.name + " partly off the stage");
         if (!labelled(o)) out.push_back(where + ": " + o.name + " has no label");
+        if (!showsHand(o)) out.push_back(where + ": " + o.name + " shows no hand cursor");
       }
     }
     if (auto* c = o.as<rt::Container>(); c && c->mouseChildren)

@@ -77,6 +77,25 @@ TEST(Input, HitTestingFindsTheTopmostObjectThatTakesThePointer) {
   }
 }
 
+TEST_F(InputTest, TheHandCursorShowsOverWhatIsInButtonModeOrHeldByIt) {
+  struct Case {
+    const char* what;
+    rt::DisplayObject* inButtonMode;
+    rt::Point at;
+    bool hand;
+  } cases[] = {
+      {"nothing in button mode", nullptr, {75, 50}, false},
+      {"the object under the pointer", &over(), {75, 50}, true},
+      {"another object than the one under the pointer", &over(), {25, 50}, false},
+      {"the holder of the object under the pointer", pair.get(), {25, 50}, true},
+      {"nothing under the pointer", pair.get(), {400, 400}, false},
+  };
+  for (auto& c : cases) {
+    for (rt::DisplayObject* o : {&over(), &under(), static_cast<rt::DisplayObject*>(pair.get())}) o->buttonMode = o == c.inButtonMode;
+    EXPECT_EQ(rt::Input::handCursorAt(w.stage(), c.at), c.hand) << c.what;
+  }
+}
+
 TEST_F(InputTest, EventsBubbleWithTargetAndCurrentObject) {
   over().on(rt::EventType::MouseDown, rec.get(), &Recorder::down);
   pair->on(rt::EventType::MouseDown, rec.get(), &Recorder::down);

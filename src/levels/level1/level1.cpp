@@ -188,6 +188,7 @@ Slab::Slab() {
     for (int k = 1; k <= 4; ++k)
       if (auto* screw = getChildByName("corner" + std::to_string(k))) {
         if (lvl->v[k]) screw->visible = false;
+        screw->buttonMode = true;
         screw->on(rt::EventType::MouseDown, this, &Slab::corner);
       }
   });
@@ -236,6 +237,7 @@ ExitDial::ExitDial() {
     startAngle_ = endAngle_ = 0;
     if (auto* grip = getChildByName("dragPoint_mc")) {
       grip->setRotation(0);
+      grip->buttonMode = true;
       grip->on(rt::EventType::MouseDown, this, &ExitDial::gripPressed);
     }
     if (auto* pointer = getChildByName("rotator_mc")) pointer->setRotation(0);

@@ -383,7 +383,10 @@ void Drum::arriveStop(const Stage& s) {
   // A first wait still pending when the drum reaches its hold is cancelled: one chain runs.
   rt::clearTimer(waitTimer_);
   waitTimer_ = 0;
-  if (auto* spot = getChildByName(s.spot)) spot->on(rt::EventType::MouseDown, this, &Drum::stopPressed);
+  if (auto* spot = getChildByName(s.spot)) {
+    spot->buttonMode = true;
+    spot->on(rt::EventType::MouseDown, this, &Drum::stopPressed);
+  }
   std::string flag = s.flag;
   int loop = s.loop;
   rt::setTimeout(200, [this, flag, loop] {

@@ -48,7 +48,10 @@ void BallPuzzle::ballAt(int frame) {
 Ball::Ball() {
   addFrameScript(1, [this] {
     stop();
-    if (auto* b = getChildByName("ballfun")) b->on(rt::EventType::MouseDown, this, &Ball::launch);
+    if (auto* b = getChildByName("ballfun")) {
+      b->buttonMode = true;
+      b->on(rt::EventType::MouseDown, this, &Ball::launch);
+    }
   });
   for (int f : {15, 33, 57, 80})
     addFrameScript(f, [this, f] {

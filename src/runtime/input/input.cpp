@@ -56,6 +56,12 @@ DisplayObject* Input::hitTarget(Stage& stage, Point p) {
   return nullptr;
 }
 
+bool Input::handCursorAt(Stage& stage, Point p) {
+  for (DisplayObject* o = hitTarget(stage, p); o; o = o->parent())
+    if (o->buttonMode) return true;
+  return false;
+}
+
 void Input::pointerDown(Point p) { queue_.push_back({EventType::MouseDown, p, Key::Other, 0, 0, 0, false}); }
 void Input::pointerMove(Point p) { queue_.push_back({EventType::MouseMove, p, Key::Other, 0, 0, 0, false}); }
 void Input::pointerUp(Point p) { queue_.push_back({EventType::MouseUp, p, Key::Other, 0, 0, 0, false}); }

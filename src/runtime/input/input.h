@@ -29,6 +29,9 @@ class Input {
   bool pressed() const { return pressed_; }
   // The topmost object under a stage point that takes the pointer.
   static DisplayObject* hitTarget(Stage& stage, Point p);
+  // Whether the window shows the hand cursor at a stage point: the object there, or one that
+  // holds it, is in button mode.
+  static bool handCursorAt(Stage& stage, Point p);
 
   // Dragging: one object at a time, following pointer moves.
   void startDrag(DisplayObject& o, bool lockCenter, std::optional<Rect> bounds);

@@ -17,6 +17,7 @@ struct SdlDeleter {
   void operator()(TTF_Font* p) const { TTF_CloseFont(p); }
   void operator()(Mix_Music* p) const { Mix_FreeMusic(p); }
   void operator()(SDL_Sensor* p) const { SDL_SensorClose(p); }
+  void operator()(SDL_Cursor* p) const { SDL_FreeCursor(p); }
 };
 
 using WindowPtr = std::unique_ptr<SDL_Window, SdlDeleter>;
@@ -26,6 +27,7 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SdlDeleter>;
 using FontPtr = std::unique_ptr<TTF_Font, SdlDeleter>;
 using MusicPtr = std::unique_ptr<Mix_Music, SdlDeleter>;
 using SensorPtr = std::unique_ptr<SDL_Sensor, SdlDeleter>;
+using CursorPtr = std::unique_ptr<SDL_Cursor, SdlDeleter>;
 
 // Keeps one SDL subsystem initialised while it lives (SDL counts the requests).
 class Subsystem {

@@ -247,7 +247,10 @@ class Loop {
         sound_(dynamic_cast<MixerSound*>(rt.services.sound.get())), pointer_(rt.input, ads_) {}
 
   void run() {
-    rt_.draw = [this](Stage& stage) { present(stage); };
+    rt_.draw = [this](Stage& stage) {
+      pointCursor(stage);
+      present(stage);
+    };
     if (!rt_.input.onBackDefault) rt_.input.onBackDefault = [this] { leave(); };
     using Clock = std::chrono::steady_clock;
     using Ms = std::chrono::duration<double, std::milli>;
@@ -314,6 +317,23 @@ class Loop {
     fullScreenDone_ = true;
     if (kPhone) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     // On a desktop the window stays a window; the stage is already stretched to fill it.
+  }
+
+  // The hand over what is in button mode, the arrow elsewhere. Looked up again when the mouse
+  // moves, and a few times a second while it rests, since what lies under it changes too.
+  void pointCursor(Stage& stage) {
+    if (kPhone || !hand_ || !arrow_ || SDL_GetMouseFocus() != window_) return;
+    int mx = 0, my = 0;
+    SDL_GetMouseState(&mx, &my);
+    bool moved = mx != cursorX_ || my != cursorY_;
+    if (!moved && ++cursorWait_ < 6) return;
+    cursorX_ = mx;
+    cursorY_ = my;
+    cursorWait_ = 0;
+    bool hand = Input::handCursorAt(stage, toStage(mx, my));
+    if (hand == handShown_) return;
+    handShown_ = hand;
+    SDL_SetCursor(hand ? hand_.get() : arrow_.get());
   }
 
   Point toStage(int x, int y) const {
@@ -425,6 +445,9 @@ class Loop {
   Picture shown_;
   int shownW_ = 0, shownH_ = 0;
   bool inPlace_ = drawsInPlace(renderer_);  // what was shown stays in the target between frames
+  CursorPtr hand_{SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND)}, arrow_{SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW)};
+  bool handShown_ = false;
+  int cursorX_ = -1, cursorY_ = -1, cursorWait_ = 0;
 };
 
 }  // namespace
