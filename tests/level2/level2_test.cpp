@@ -129,7 +129,9 @@ INSTANTIATE_TEST_SUITE_P(Steps, Level2Pending, ::testing::Values(
     PendingCase{"page4", 3, {}, "tap obj3\ntap bird\n", "a4", "expect frame bird_bg 3\nexpect visible object4 yes\n"},
     PendingCase{"page6", 4, {"n1", "n2"}, "tap obj4\ntap door_mc\n", "a5", "expect frame door2_bg 3\nexpect visible nextbg yes\n"},
     PendingCase{"page20", 18, {}, "tap obj18\ntap wall\n", "a26", "expect frame wall_mc 3\nexpect visible wall no\n"},
-    PendingCase{"page16", 10, {"a21", "a22"}, "tap obj10\ntap goal\n", "a30", "expect frame oven_mc 8\nexpect visible object17 yes\n"}));
+    PendingCase{"page16", 10, {"a21", "a22"}, "tap obj10\ntap goal\n", "a30", "expect frame oven_mc 8\nexpect visible object17 yes\n"}),
+    // The view and the step's flag: "page4_a4".
+    [](const ::testing::TestParamInfo<PendingCase>& p) { return std::string(p.param.view) + "_" + p.param.flag; });
 
 TEST_F(Level2, TheColourBoardsSolveSetsItsFlagAfterTheViewIsLeft) {
   l->a[16] = true;

@@ -222,7 +222,13 @@ INSTANTIATE_TEST_SUITE_P(Wraps, TapCycleWrap,
                          ::testing::Values(WrapCase{27, 2, 26, {}, 27, 2, 26}, WrapCase{27, 2, 26, {}, 1, 2, 26},
                                            WrapCase{27, 2, 26, {}, 14, 15, 13}, WrapCase{4, 1, 0, {}, 4, 1, 3},
                                            WrapCase{4, 1, 0, {}, 1, 2, 4}, WrapCase{11, 1, 0, {10}, 9, 11, 8},
-                                           WrapCase{11, 1, 0, {10}, 11, 1, 9}));
+                                           WrapCase{11, 1, 0, {10}, 11, 1, 9}),
+                         // The member and the face stepped from: "faces11_skip10_from9".
+                         [](const ::testing::TestParamInfo<WrapCase>& p) {
+                           std::string n = "faces" + std::to_string(p.param.faces);
+                           for (int s : p.param.skip) n += "_skip" + std::to_string(s);
+                           return n + "_from" + std::to_string(p.param.from);
+                         });
 
 TEST_F(Puzzles, ButtonsStepTheDisplayOfTheirNumber) {
   TapCycleRow r;
@@ -343,7 +349,12 @@ TEST_P(TileSwapPairs, OnlyNeighboursWithoutWrapExchangeAndEveryPairEnds) {
 INSTANTIATE_TEST_SUITE_P(Pairs, TileSwapPairs,
                          ::testing::Values(SwapCase{1, 6, false}, SwapCase{4, 5, false}, SwapCase{5, 1, true},
                                            SwapCase{3, 3, false}, SwapCase{6, 7, true}, SwapCase{16, 12, true},
-                                           SwapCase{1, 13, false}));
+                                           SwapCase{1, 13, false}),
+                         // The two tiles pressed and whether they exchange: "p5_p1_exchanged".
+                         [](const ::testing::TestParamInfo<SwapCase>& p) {
+                           return "p" + std::to_string(p.param.first) + "_p" + std::to_string(p.param.second) +
+                                  (p.param.exchanged ? "_exchanged" : "_kept");
+                         });
 
 TEST_F(Puzzles, NeighbourListsFollowTheGridAndTheColumnWrap) {
   auto r = gridRow();

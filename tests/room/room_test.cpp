@@ -190,7 +190,10 @@ TEST_P(RoomOrder, DecidesWhereAnItemThatUsesUpAnotherGoes) {
 }
 INSTANTIATE_TEST_SUITE_P(PickupOrders, RoomOrder,
                          ::testing::Values(OrderCase{room::PickupOrder::CompactThenStore, {3, 4, 2}},
-                                           OrderCase{room::PickupOrder::StoreThenCompact, {2, 3, 4}}));
+                                           OrderCase{room::PickupOrder::StoreThenCompact, {2, 3, 4}}),
+                         [](const ::testing::TestParamInfo<OrderCase>& p) {
+                           return p.param.order == room::PickupOrder::CompactThenStore ? "CompactThenStore" : "StoreThenCompact";
+                         });
 
 TEST_F(Room, CompactionClosesSeveralGapsAtOnce) {
   start(15);
