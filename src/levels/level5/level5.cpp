@@ -150,7 +150,7 @@ level5::level5()
   handle("bg1hitfun", [this](rt::Event& e) { dispatch(bg1array, e); });
   for (const char* handler : kUseHandlers) handle(handler, [this](rt::Event& e) { use(e); });
   handle("draw1fun1", [this](rt::Event&) {
-    if (auto* d = find("draw1")) d->visible = false;
+    if (auto* d = find("draw1_hit")) d->visible = false;
     if (auto* n = dynamic_cast<rt::Clip*>(find("draw_mc/draw1/net_draw"))) n->gotoAndStop(2);
   });
   handle("pwder_hitfun1", [this](rt::Event&) {
@@ -185,8 +185,9 @@ level5::level5()
                     0};
   for (int k = 1; k <= 19; ++k) hub.wires.push_back({"hit" + std::to_string(k), "bg1hitfun"});
   addView(hub);
-  addView(view("z1", "bg1", {{"draw1", "draw1fun1"}},
-               {hideWhen("a1", "draw1"), frameWhen("a1", "draw_mc/draw1/net_draw", 2),
+  // The desk's hotspot `draw1_hit` opens the drawer holder `draw_mc/draw1`; the two keep apart names.
+  addView(view("z1", "bg1", {{"draw1_hit", "draw1fun1"}},
+               {hideWhen("a1", "draw1_hit"), frameWhen("a1", "draw_mc/draw1/net_draw", 2),
                 frameWhen("a30", "draw_mc/draw1/match_mc1", 3)}));
   addView(view("z2", "bg1", {}, {frameWhen("a37", "fish_bot", 3)}));
   addView(view("z3", "bg1", {{"key_hit", "key_hitfun1"}}, {hideWhen("a2", "key_hit"), frameWhen("a2", "gutr_mc", 3)}));
