@@ -361,6 +361,10 @@ void Library::loadText(const std::string& textIn, const std::string& fileName) {
     if (auto o = symbols_.find(n); o != symbols_.end()) return o->second.get();
     return nullptr;
   };
+  for (auto& [n, s] : fresh) {
+    s->childFrames.clear();
+    for (const auto& p : s->children) s->childFrames.push_back(p.frames);
+  }
   for (auto& [n, s] : fresh)
     for (std::size_t i = 0; i < s->children.size(); ++i) {
       auto& p = s->children[i];

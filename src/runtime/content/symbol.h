@@ -66,6 +66,11 @@ struct SymbolDef {
   std::map<std::string, int> labels;
   std::vector<ShapeDef> shapes;
   std::vector<Placement> children;
+  // The frames of each child, packed, so that a frame change reads only these to find which
+  // children come and go; filled in with the links.
+  std::vector<FrameSpan> childFrames;
+  // The frames of child i.
+  const FrameSpan& framesOf(std::size_t i) const { return childFrames.size() == children.size() ? childFrames[i] : children[i].frames; }
   std::optional<int> labelFrame(const std::string& label) const {
     auto it = labels.find(label);
     if (it == labels.end()) return std::nullopt;

@@ -140,8 +140,8 @@ void Clip::attachSymbol(const SymbolDef& symbol) {
   setPlaying(symbol.frames > 1);
   placed_.assign(symbol.children.size(), {});
   for (std::size_t i = 0; i < symbol.children.size(); ++i) {
+    if (!symbol.framesOf(i).holds(1)) continue;
     const Placement& p = symbol.children[i];
-    if (!p.frames.holds(1)) continue;
     ObjectPtr o = makePlaced(p);
     o->placement_ = i;
     placed_[i] = o;
@@ -197,7 +197,8 @@ void Clip::enter(int frame) {
     std::vector<DisplayObject*> leaving;
     std::vector<std::size_t> entering;
     for (std::size_t i = 0; i < n; ++i) {
-      bool was = placements[i].frames.holds(from), is = placements[i].frames.holds(frame);
+      const FrameSpan& span = symbol_->framesOf(i);
+      bool was = span.holds(from), is = span.holds(frame);
       if (was && !is) {
         if (auto o = placed_[i].lock(); o && o->parent() == this) leaving.push_back(o.get());
         placed_[i].reset();
