@@ -217,6 +217,22 @@ TEST_F(TweenTest, DelayRepeatYoyoAndRepeatDelay) {
   EXPECT_EQ(completes, 1);
 }
 
+TEST_F(TweenTest, AForeverTweenMovesOnEveryOtherFrameAndKeepsItsTiming) {
+  rt::tween(*box, 0.5, {.x = 100}, {.ease = rt::Ease::Linear, .repeat = -1, .yoyo = true});
+  int changes = 0;
+  double last = box->x;
+  for (int f = 0; f < 24; ++f) {  // within the first run
+    w.frames(1);
+    if (box->x != last) ++changes;
+    last = box->x;
+  }
+  EXPECT_EQ(changes, 12);
+  w.runtime.advance(10000 - w.runtime.now());  // twenty runs on: back where it started, on time
+  EXPECT_NEAR(box->x, 0, 100.0 * 2 / 30);
+  w.runtime.advance(250);
+  EXPECT_NEAR(box->x, 50, 100.0 * 2 / 30);
+}
+
 TEST_F(TweenTest, ForeverUntilTheObjectIsDestroyed) {
   rt::tween(*box, 0.1, {.rotation = 90}, {.repeat = -1});
   w.runtime.advance(2000);

@@ -5,6 +5,10 @@
 
 namespace rt {
 
+namespace {
+constexpr double kForeverStepMs = 2000.0 / 60;  // two frames
+}  // namespace
+
 double applyEase(Ease ease, double t) {
   t = std::clamp(t, 0.0, 1.0);
   switch (ease) {
@@ -164,7 +168,11 @@ void Tweens::advance(double nowMs) {
       for (int p = 0; p < PropCount; ++p) t.from[p] = get(*obj, p);
       t.started = true;
     }
-    double k = t.durationMs <= 0 ? 1.0 : (nowMs - t.startMs) / t.durationMs;
+    double elapsed = nowMs - t.startMs;
+    // A tween that runs for ever is decoration that nothing waits on: it moves on at half the
+    // frame rate, on its own schedule, so an idle screen showing one is drawn half as often.
+    if (t.runsLeft < 0) elapsed = std::floor(elapsed / kForeverStepMs + 1e-6) * kForeverStepMs;
+    double k = t.durationMs <= 0 ? 1.0 : elapsed / t.durationMs;
     bool runDone = k >= 1;
     double e = applyEase(t.options.ease, std::min(k, 1.0));
     if (t.reversed) e = 1 - e;
