@@ -279,4 +279,59 @@ TEST_F(Level6, TheCardPackHidesTheMarkOfACardTakenWhileTheNextIsNot) {
   EXPECT_TRUE(l->a[10]);
 }
 
+// The hub is twenty cells, each with its title; what a cell shows stays inside it, clear of its
+// title and of the other pictures.
+std::vector<std::string> hubLayoutProblems(room::RoomLevel& l) {
+  const std::vector<std::string> pictures = {
+      "cupboard1/door1", "cupboard1/thing5", "cupboard1/thing7", "cupboard1/thing8", "cupboard1/thing13",
+      "cupboard1/door3", "cupboard1/door4", "cupboard1/door6", "cupboard1/thing17", "door5", "window1", "draw1",
+      "lamp", "table/r1", "table/r5", "table/thing9", "box", "tin/tin1", "thing22", "paint", "circle", "thing12",
+      "thing20", "watch", "door"};
+  std::vector<std::string> out;
+  std::vector<std::pair<std::string, rt::Rect>> shown;
+  for (const auto& path : pictures)
+    if (auto* o = l.find(path); o && o->visible && o->parent()->visible) shown.push_back({path, o->getBounds()});
+  for (int k = 1; k <= 20; ++k) {
+    const std::string cellName = "hit" + std::to_string(k);
+    auto* cell = l.find(cellName)->as<rt::Container>();
+    if (!cell) {
+      out.push_back("no cell " + cellName);
+      continue;
+    }
+    rt::Rect box = cell->getBounds(), title;
+    for (const auto& c : cell->children())
+      if (dynamic_cast<rt::TextField*>(c.get())) title = c->getBounds();
+    std::vector<std::pair<std::string, rt::Rect>> inCell;
+    for (const auto& [path, b] : shown)
+      if (box.contains(b.centre())) inCell.push_back({path, b});
+    for (std::size_t i = 0; i < inCell.size(); ++i) {
+      const auto& [path, b] = inCell[i];
+      if (!(b.x > box.x && b.y > box.y && b.right() < box.right() && b.bottom() < box.bottom()))
+        out.push_back(path + " runs over the border of " + cellName);
+      if (b.intersects(title)) out.push_back(path + " covers the title of " + cellName);
+      for (std::size_t j = i + 1; j < inCell.size(); ++j)
+        if (b.intersects(inCell[j].second)) out.push_back(path + " touches " + inCell[j].first);
+    }
+  }
+  return out;
+}
+
+TEST_F(Level6, EveryHubPictureStaysInsideItsCellAtTheStartAndWithEveryContainerOpen) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(hubLayoutProblems(*l), V{}) << "at the start";
+  // Every container open and nothing taken from it: the most the hub ever shows.
+  for (const char* f : {"open1", "pr1", "open4", "open5", "open7", "open11", "pr3", "open20", "open22", "open24",
+                        "open25", "open30"})
+    ASSERT_TRUE(l->flags.set(f, true)) << f;
+  l->goView("z1pg");
+  l->goView("gamepg");
+  EXPECT_EQ(frameOf("door5"), 5);
+  EXPECT_EQ(hubLayoutProblems(*l), V{}) << "every container open";
+}
+
+TEST_F(Level6, EveryHubPictureStaysInsideItsCellAtTheEnd) {
+  ASSERT_EQ(g.play(walkthrough(), "level6_walkthrough.play"), "");
+  EXPECT_EQ(hubLayoutProblems(*l), std::vector<std::string>{});
+}
+
 }  // namespace
