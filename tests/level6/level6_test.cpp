@@ -334,4 +334,22 @@ TEST_F(Level6, EveryHubPictureStaysInsideItsCellAtTheEnd) {
   EXPECT_EQ(hubLayoutProblems(*l), std::vector<std::string>{});
 }
 
+// The holder behind cupboard door 1 shows a picture of each thing inside until it is taken.
+TEST_F(Level6, TheCupboardsPicturesGoOnceTheirItemsAreTaken) {
+  auto shown = [&] {
+    std::string out;
+    for (int n : {5, 7, 8, 13})
+      if (l->find("door1/pic" + std::to_string(n))->visible) out += std::to_string(n) + " ";
+    return out;
+  };
+  ok("tap hit1\n");
+  EXPECT_EQ(shown(), "5 7 8 13 ");
+  ok("tap s1hit\ntap thing7\n");
+  EXPECT_EQ(shown(), "5 8 13 ") << "gone at once, not only on the next entry";
+  ok("tap bck_btn\ntap hit1\nexpect frame door1/d1 2\ntap thing13\n");
+  EXPECT_EQ(shown(), "5 8 ");
+  ok("tap bck_btn\ntap hit1\n");
+  EXPECT_EQ(shown(), "5 8 ");
+}
+
 }  // namespace

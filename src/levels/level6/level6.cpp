@@ -229,7 +229,14 @@ level6::level6()
   };
   addView(hub);
 
-  addView(closeView("parretpg", {}, {frameWhen("open1", "door1/d1", 2), lit(1)}));
+  // The holder behind door 1 shows pictures of what the cupboard holds, each gone once its item
+  // is taken: on entry, and at once when it is taken, since the real pick-up lies over it.
+  std::vector<Restore> cupboard = {frameWhen("open1", "door1/d1", 2), lit(1)};
+  for (int n : {5, 7, 8, 13}) {
+    cupboard.push_back(hideWhen("temp" + num(n), "door1/pic" + num(n)));
+    cleanups.push_back({.when = "temp" + num(n), .hide = "door1/pic" + num(n), .view = "parretpg"});
+  }
+  addView(closeView("parretpg", {}, cupboard));
   addView(closeView("boxpg", {{"hits1", "hitfn"}}, {frameWhen("open4", "door5", 5), lit(2)}));
   addView(closeView("z1pg", {}, {lit(3)}));
   addView(closeView("z2pg", {}, {frameWhen("open20", "window", 2), frameWhen("open22", "window", 3), lit(4)}));
