@@ -275,6 +275,10 @@ TEST_F(Level5, TheBlocksDecideWhichPlugsAnswer) {
     EXPECT_EQ(board->live(1), c.yellow);
     EXPECT_EQ(board->live(2), c.green);
     EXPECT_EQ(board->live(3), c.blue);
+    // Only the plugs that answer a press stand at full strength.
+    const bool lit[] = {c.yellow, c.green, c.blue};
+    for (int k = 1; k <= 3; ++k)
+      EXPECT_EQ(level->find("p7/c" + std::to_string(k))->alpha, lit[k - 1] ? 1.0 : levels::WireBoard::kDeadAlpha) << "c" << k;
   }
 }
 

@@ -77,11 +77,13 @@ rt::DisplayObject* WireBoard::blocker(int k) const { return child<rt::DisplayObj
 void WireBoard::deal() {
   WireTrace::deal();
   if (!missingParts().empty()) return;
+  showLive();
   rt::setTimeout(0, [this] { started(); }, life());
 }
 
 void WireBoard::started() {
   unlock();
+  showLive();
   for (int k = 1; k <= 3; ++k)
     if (auto* b = blocker(k)) {
       b->buttonMode = true;
@@ -203,8 +205,15 @@ void WireBoard::unlock() {
   for (const auto& r : unlockRules())
     if (r.when(f)) {
       setLive(r.plug, r.live);
+      showLive();
       return;
     }
+}
+
+void WireBoard::showLive() {
+  // A plug that takes no press stands dimmed, so the player sees which wire can be drawn.
+  for (int k = 1; k <= 3; ++k)
+    if (auto* plug = child<rt::DisplayObject>("c" + std::to_string(k))) plug->alpha = live(k) ? 1.0 : kDeadAlpha;
 }
 
 void WireBoard::plugReleased(int plug) {

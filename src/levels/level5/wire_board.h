@@ -17,6 +17,8 @@ class WireBoard : public puzzles::WireTrace {
   // A flag of the board: seats g1..g4 (r1), h1..h4 (r3), i1, i2 (r2); out flags j1..j3.
   bool flagSet(const std::string& name) const;
   int dragging() const { return dragged_; }
+  // How a plug that takes no press is shown.
+  static constexpr double kDeadAlpha = 0.5;
 
  protected:
   void deal() override;
@@ -34,6 +36,7 @@ class WireBoard : public puzzles::WireTrace {
   // Release pass of blocker k over its places in order; false when it stood on none.
   bool pass(int k, const std::vector<std::string>& order, const std::string& outFlag);
   void unlock();
+  void showLive();
 
   std::map<std::string, bool> f_;
   std::array<rt::Point, 4> recorded_{};  // index 1..3
