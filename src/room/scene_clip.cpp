@@ -254,4 +254,10 @@ void registerClipRows(rt::ClassRegistry& classes, const std::vector<ClipRow>& ro
   }
 }
 
+ClipRow stillRow(std::string className, int frames) {
+  ClipRow r{std::move(className), {}};
+  for (int f = 1; f <= frames; ++f) r.frames[f] = {act::stop()};
+  return r;
+}
+
 }  // namespace room

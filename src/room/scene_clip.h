@@ -119,6 +119,9 @@ struct ClipRow {
   std::map<int, std::vector<FrameAction>> frames;
 };
 
+// A picture that only rests on whichever of its frames 1 to `frames` it is sent to.
+ClipRow stillRow(std::string className, int frames);
+
 class SceneClip : public rt::Clip {
  public:
   explicit SceneClip(std::shared_ptr<const ClipRow> row);

@@ -11,12 +11,6 @@ namespace ps = puzzles::step;
 
 namespace {
 
-// A picture of n frames that rests on whichever frame it is sent to.
-room::ClipRow still(std::string className, int frames) {
-  room::ClipRow r{std::move(className), {}};
-  for (int f = 1; f <= frames; ++f) r.frames[f] = {stop()};
-  return r;
-}
 
 std::vector<room::ClipRow> clipRows() {
   std::vector<room::ClipRow> rows = {
@@ -92,7 +86,7 @@ std::vector<room::ClipRow> clipRows() {
       {"L2Stone", 4}, {"L2Nut2", 2}, {"L2PillerTwin", 2}, {"L2KeySlot1", 2}, {"L2KeySlot2", 2}, {"L2KeySlot3", 2},
       {"L2KeyPic1", 2}, {"L2KeyPic2", 2}, {"L2KeyPic3", 2}, {"L2ExitPic", 3}, {"L2PuzBoxPic", 2}, {"L2SelfPic", 2},
       {"L2Step", 2}, {"L2Home", 3}};
-  for (const auto& [name, frames] : stills) rows.push_back(still(name, frames));
+  for (const auto& [name, frames] : stills) rows.push_back(room::stillRow(name, frames));
   return rows;
 }
 

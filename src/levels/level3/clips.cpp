@@ -7,12 +7,6 @@ using namespace room::act;
 
 namespace {
 
-// A picture whose frames only rest where they are sent.
-room::ClipRow still(std::string className, int frames) {
-  room::ClipRow r{std::move(className), {}};
-  for (int f = 1; f <= frames; ++f) r.frames[f] = {stop()};
-  return r;
-}
 
 // A gun: opened by its hotspot, loaded with a bullet on its target, then it offers its item.
 room::ClipRow gun(std::string className, std::string opener, std::string load, std::string openFlag,
@@ -61,7 +55,7 @@ std::vector<room::ClipRow> level3ClipRows() {
              frameIf("blue", "open23", 2)}}}},
       {"mbjcvcopy3_813",
        {{1, {stop()}}, {2, {stop(), hideIf("thing3", "temp3"), hideIf("thing5", "temp5"), frameIf("blue", "open23", 2)}}}},
-      still("level3_bluepic", 2),
+      room::stillRow("level3_bluepic", 2),
       // The blue box and its copy that stands in a view of its own.
       {"ngfhdghsegrsg_1060",
        {{1, {stop(), viewLink("puz1hit", "puzzle1pg")}},
@@ -105,8 +99,8 @@ std::vector<room::ClipRow> level3ClipRows() {
         {7, {stop(), hideIf("thing4", "temp4")}}}},
       // The drum holder; the hub's and the cap view's pictures of the drum.
       {"JHYUHDTRYR_994", {{1, {stop()}}, {2, {stop(), setFlag("o2")}}}},
-      still("level3_hubdrum", 5),
-      still("level3_capdrum", 2),
+      room::stillRow("level3_hubdrum", 5),
+      room::stillRow("level3_capdrum", 2),
       // The exit door: seven stages, each started by an item or the axe, with 200 ms steps.
       {"GFFDGTSDFG_1169",
        {{1, {stop(), target("hits11")}},
@@ -122,7 +116,7 @@ std::vector<room::ClipRow> level3ClipRows() {
         {11, {stop(), target("hits15"), setFlag("open47"), hotspot("axe", 12)}},
         {12, {stop(), step(200)}},
         {13, {stop(), setFlag("open44"), viewAfter("gamepg", 200), call("freef2")}}}},
-      still("level3_hubexit", 7),
+      room::stillRow("level3_hubexit", 7),
       // The guns of panels 3, 10 and 11.
       gun("BNGFDXcopy2_944", "hit1", "hit2", "open10", "open11", "thing19"),
       gun("BNGFDXcopy10_958", "hi1", "hit3", "open48", "open49", "thing25"),
@@ -155,13 +149,13 @@ std::vector<room::ClipRow> level3ClipRows() {
        {{1, {stop(), hotspot("hitg4", 2)}}, {2, {stop(), setFlag("open13")}}, {3, {stop(), setFlag("open14"), offer("thing8")}}}},
       // Pictures that rest where they are sent: the hub's copy of the tile puzzle, the drag proxy
       // of the tile puzzle and the keypad's keys.
-      still("level3_puz1copy", 3),
-      still("addpuzzle", 8),
+      room::stillRow("level3_puz1copy", 3),
+      room::stillRow("addpuzzle", 8),
   };
-  for (int k = 1; k <= 12; ++k) rows.push_back(still("level3_key" + std::to_string(k), 2));
+  for (int k = 1; k <= 12; ++k) rows.push_back(room::stillRow("level3_key" + std::to_string(k), 2));
   // The item pictures with more than one frame.
   for (auto [n, frames] : {std::pair{3, 3}, {7, 3}, {19, 3}, {25, 3}, {8, 4}, {9, 2}, {4, 2}, {6, 3}, {5, 2}})
-    rows.push_back(still("level3_icon" + std::to_string(n), frames));
+    rows.push_back(room::stillRow("level3_icon" + std::to_string(n), frames));
   return rows;
 }
 

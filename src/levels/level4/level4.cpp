@@ -259,12 +259,6 @@ void level4::hubEnd() {
 // ---- the scene clips' rows ---------------------------------------------------------
 
 namespace {
-// A clip that only rests on whichever of its frames it is sent to.
-room::ClipRow still(std::string className, int frames) {
-  room::ClipRow r{std::move(className), {}};
-  for (int f = 1; f <= frames; ++f) r.frames[f] = {stop()};
-  return r;
-}
 }  // namespace
 
 std::vector<room::ClipRow> level4ClipRows() {
@@ -322,7 +316,7 @@ std::vector<room::ClipRow> level4ClipRows() {
                                                                       {"L4Item12", 2}, {"L4Item6", 3}, {"L4Item1", 2},
                                                                       {"L4Item4", 2}, {"L4Item8", 7}, {"L4Item3", 3},
                                                                       {"L4Item11", 5}, {"L4Item2", 3}, {"L4Item9", 2}})
-    rows.push_back(still(cls, frames));
+    rows.push_back(room::stillRow(cls, frames));
   return rows;
 }
 

@@ -354,12 +354,6 @@ void level5::mfr() {
 // ---- the scene clips' rows ---------------------------------------------------------------
 
 namespace {
-// A clip that only rests on whichever of its frames it is sent to.
-room::ClipRow still(std::string className, int frames) {
-  room::ClipRow r{std::move(className), {}};
-  for (int f = 1; f <= frames; ++f) r.frames[f] = {stop()};
-  return r;
-}
 room::ClipRow with(room::ClipRow r, int frame, std::vector<room::FrameAction> actions) {
   r.frames[frame] = std::move(actions);
   return r;
@@ -370,38 +364,38 @@ std::vector<room::ClipRow> level5ClipRows() {
   return {
       // Containers that open, and their copies in other views.
       {"L5NetDraw", {{1, {stop()}}, {2, {stop(), setFlag("a1"), offer("stobj3")}}}},
-      with(still("L5NetDrawCopy", 2), 2, {stop(), hideIf("stobj3", "temp3")}),
+      with(room::stillRow("L5NetDrawCopy", 2), 2, {stop(), hideIf("stobj3", "temp3")}),
       {"L5MatchDraw", {{1, {stop()}}, {2, {stop(), step(200)}}, {3, {stop(), setFlag("a30"), back(true), offer("stobj13")}}}},
-      with(still("L5MatchDrawCopy", 3), 3, {stop(), hideIf("stobj13", "temp13")}),
+      with(room::stillRow("L5MatchDrawCopy", 3), 3, {stop(), hideIf("stobj13", "temp13")}),
       {"L5PowderDoor", {{1, {stop()}}, {2, {stop(), setFlag("a19"), offer("stobj21")}}}},
       {"L5PowderHolder", {{1, {stop(), hideIf("door_pw/stobj21", "temp21")}}}},
       {"L5Box", {{1, {stop()}}, {2, {stop(), offer("stobj14")}}}},
-      with(still("L5BoxCopy", 2), 2, {stop(), hideIf("stobj14", "temp14")}),
+      with(room::stillRow("L5BoxCopy", 2), 2, {stop(), hideIf("stobj14", "temp14")}),
       {"L5Wash", {{1, {stop()}}, {2, {stop(), offer("stobj9")}}}},
-      with(still("L5WashCopy", 2), 2, {stop(), hideIf("stobj9", "temp9")}),
+      with(room::stillRow("L5WashCopy", 2), 2, {stop(), hideIf("stobj9", "temp9")}),
       {"L5CupDoor1", {{1, {stop()}}, {2, {stop(), offer("stobj20")}}}},
       {"L5CupDoor2", {{1, {stop()}}, {2, {stop(), offer("stobj10"), offer("stobj24")}}}},
       {"L5Cupboard", {{1, {stop(), hideIf("doormc2/stobj10", "temp10"), hideIf("doormc1/stobj20", "temp20")}}}},
       {"L5Cabinet",
        {{1, {stop(), hideIf("draw_mc/stobj24", "temp24"), hideIf("draw_mc/stobj10", "temp10"), hideIf("draw_mc/stobj21", "temp21")}}}},
-      still("L5DoorCopy", 2),
-      still("L5CupCopy", 2),
+      room::stillRow("L5DoorCopy", 2),
+      room::stillRow("L5CupCopy", 2),
       // Animations that step on timers.
       {"L5Fish", {{1, {stop()}}, {2, {stop(), step(200)}}, {3, {stop(), setFlag("a37")}}}},
-      still("L5FishCopy", 3),
+      room::stillRow("L5FishCopy", 3),
       {"L5Gutter", {{1, {stop()}}, {2, {stop(), step(200)}}, {3, {stop(), back(true), setFlag("a2"), viewAfter("z3", 200)}}}},
-      still("L5GutterCopy", 3),
+      room::stillRow("L5GutterCopy", 3),
       {"L5BinLock", {{1, {stop()}}, {2, {stop(), step(200)}}, {3, {stop(), setFlag("a25"), back(true), viewAfter("z23", 200)}}}},
       {"L5ExitDoor", {{1, {stop()}}, {2, {stop(), step(200)}}, {3, {stop(), setFlag("a36"), back(true), viewAfter("z29", 200)}}}},
-      with(still("L5Fan", 5), 5, {stop(), setFlag("a32"), viewAfter("z22", 200)}),
+      with(room::stillRow("L5Fan", 5), 5, {stop(), setFlag("a32"), viewAfter("z22", 200)}),
       // The mirror: powder on it starts the shakes and keeps the player in its view.
-      with(with(still("L5Mirror", 7), 2, {stop(), call("shafn"), back(false)}), 7,
+      with(with(room::stillRow("L5Mirror", 7), 2, {stop(), call("shafn"), back(false)}), 7,
            {stop(), setFlag("a18"), back(true), hideIf("mark", "!a13"), hideIf("mark", "!a14")}),
-      with(still("L5MirrorCopy", 7), 7, {stop(), hideIf("mark", "!a13"), hideIf("mark", "!a14")}),
+      with(room::stillRow("L5MirrorCopy", 7), 7, {stop(), hideIf("mark", "!a13"), hideIf("mark", "!a14")}),
       // The candles of "z10" and "z11", and their pictures on the hub.
-      with(still("L5Candle1", 3), 3, {stop(), setFlag("a13"), back(true), call("canfn")}),
-      with(still("L5Candle2", 3), 3, {stop(), setFlag("a14"), back(true), call("canfn")}),
-      still("L5CandleCopy", 3),
+      with(room::stillRow("L5Candle1", 3), 3, {stop(), setFlag("a13"), back(true), call("canfn")}),
+      with(room::stillRow("L5Candle2", 3), 3, {stop(), setFlag("a14"), back(true), call("canfn")}),
+      room::stillRow("L5CandleCopy", 3),
       // The room's darkness takes no pointer.
       {"L5Dark", {{1, {stop(), passThrough()}}, {2, {stop(), passThrough()}}}},
       {"L5DarkHub", {{1, {stop(), passThrough()}}, {2, {stop(), passThrough()}}}},
@@ -409,13 +403,13 @@ std::vector<room::ClipRow> level5ClipRows() {
       {"L5Laptop", {{1, {stop()}}, {2, {stop(), viewLink("laptop_hit1", "z15")}}, {3, {stop(), viewLink("laptop_hit2", "z15")}}}},
       {"L5LaptopHub", {{1, {stop()}}, {2, {stop(), viewLink("laptop_hit1", "z15")}}, {3, {stop(), viewLink("laptop_hit2", "z15")}}}},
       // The dustbin, opened in "z24": in the hub and in "z23" its hotspot leads inside.
-      with(still("L5DustbinHub", 4), 4, {stop(), viewLink("lk_hit1", "z25")}),
-      with(still("L5Dustbin", 4), 4, {stop(), viewLink("lk_hit", "z25")}),
-      still("L5Chest", 2),
-      still("L5ChestCopy", 2),
+      with(room::stillRow("L5DustbinHub", 4), 4, {stop(), viewLink("lk_hit1", "z25")}),
+      with(room::stillRow("L5Dustbin", 4), 4, {stop(), viewLink("lk_hit", "z25")}),
+      room::stillRow("L5Chest", 2),
+      room::stillRow("L5ChestCopy", 2),
       // The code and colour tiles rest on the face they are sent to.
-      still("L5CodeTile", 27),
-      still("L5ColourTile", 7),
+      room::stillRow("L5CodeTile", 27),
+      room::stillRow("L5ColourTile", 7),
       // Pick-up holders of one frame.
       {"L5Holder7", {{1, {stop(), offer("stobj7")}}}},
       {"L5Holder8", {{1, {stop(), offer("stobj8")}}}},
@@ -441,9 +435,9 @@ std::vector<room::ClipRow> level5ClipRows() {
       {"L5SmallBox", {{1, {stop(), hotspot("p_hit1", 2)}}, {2, {stop(), setFlag("a33"), offer("stobj15")}}}},
       {"L5Book", {{1, {stop(), hotspot("book_hit", 2)}}, {2, {stop(), setFlag("a34")}}}},
       // Item pictures in the bar rest on the frame they are sent to.
-      still("L5Item2", 3), still("L5Item6", 5), still("L5Item9", 2), still("L5Item10", 2), still("L5Item12", 4),
-      still("L5Item13", 5), still("L5Item14", 2), still("L5Item16", 2), still("L5Item17", 3), still("L5Item20", 2),
-      still("L5Item24", 2),
+      room::stillRow("L5Item2", 3), room::stillRow("L5Item6", 5), room::stillRow("L5Item9", 2), room::stillRow("L5Item10", 2), room::stillRow("L5Item12", 4),
+      room::stillRow("L5Item13", 5), room::stillRow("L5Item14", 2), room::stillRow("L5Item16", 2), room::stillRow("L5Item17", 3), room::stillRow("L5Item20", 2),
+      room::stillRow("L5Item24", 2),
   };
 }
 

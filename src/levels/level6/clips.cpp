@@ -11,12 +11,6 @@ namespace levels {
 using namespace room::act;
 
 namespace {
-// A clip that only rests on whichever of its frames it is sent to.
-room::ClipRow still(std::string className, int frames) {
-  room::ClipRow r{std::move(className), {}};
-  for (int f = 1; f <= frames; ++f) r.frames[f] = {stop()};
-  return r;
-}
 std::string num(int n) { return std::to_string(n); }
 }  // namespace
 
@@ -90,8 +84,8 @@ std::vector<room::ClipRow> level6ClipRows() {
                                                                       {"L6WholeCopy", 2}, {"L6TableCopy", 1}, {"L6Face", 6}, {"L6FaceCopy", 6}, {"L6CircleCopy", 54},
                                                                       {"L6Item12", 3}, {"L6Item13", 2}, {"L6Item17Icon", 2},
                                                                       {"L6Item8", 2}, {"L6Item14", 2}, {"L6Dial", 11}})
-    rows.push_back(still(cls, frames));
-  for (int k = 1; k <= 12; ++k) rows.push_back(still("L6Key" + num(k), 2));
+    rows.push_back(room::stillRow(cls, frames));
+  for (int k = 1; k <= 12; ++k) rows.push_back(room::stillRow("L6Key" + num(k), 2));
   return rows;
 }
 

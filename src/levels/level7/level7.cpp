@@ -135,21 +135,16 @@ level7::level7() : RoomLevel(template78Params(7, 10, "s15")) {
 // ---- scene clips ---------------------------------------------------------------
 
 std::vector<room::ClipRow> level7ClipRows() {
-  auto stops = [](std::string cls, int frames) {
-    room::ClipRow r{std::move(cls), {}};
-    for (int f = 1; f <= frames; ++f) r.frames[f] = {stop()};
-    return r;
-  };
   return {
       // The wire of s2: connected by a press, then back to the room.
       {"level7_wire", {{1, {stop(), hotspot("wire1", 2)}}, {2, {stop(), setFlag("ph1"), viewAfter("bg1", 300)}}, {3, {stop()}}}},
-      stops("level7_wire_copy", 3),
-      stops("level7_roomlight", 2),
+      room::stillRow("level7_wire_copy", 3),
+      room::stillRow("level7_roomlight", 2),
       // The table of the hub and s5, and its close-up in s3.
       {"level7_hubtable", {{1, {stop()}}, {2, {stop(), viewLink("flower", "s3"), hideIf("object1", "n1")}}}},
       {"level7_table", {{1, {stop()}}, {2, {stop(), offer("object1")}}, {3, {stop(), viewLink("pot1", "s4")}}}},
       // s4: the tile puzzle's holder and the switch it frees.
-      stops("level7_puzz", 2),
+      room::stillRow("level7_puzz", 2),
       {"level7_switch", {{1, {stop(), hotspot("swittch", 2)}}, {2, {stop(), setFlag("ph3"), viewAfter("bg1", 300)}}, {3, {stop()}}}},
       // The mirror cabinet: live in s5, copies in the hub and s6.
       {"level7_cabinet",
@@ -170,7 +165,7 @@ std::vector<room::ClipRow> level7ClipRows() {
       // The lamp stand of s10: the fuse goes in behind the blocker; lit, it shows the way below.
       {"level7_light10",
        {{1, {stop()}}, {2, {stop(), step(300)}}, {3, {stop(), step(300)}}, {4, {stop(), blocker(false), viewLink("hita2", "s11")}}}},
-      stops("level7_powers", 4),
+      room::stillRow("level7_powers", 4),
       // The toy track runs once and stops at its station.
       {"level7_track", {{1, {stop()}}, {8, {stop()}}}},
       // The tape box of s12 and its copy.
@@ -188,10 +183,10 @@ std::vector<room::ClipRow> level7ClipRows() {
         {8, {stop(), step(300)}},
         {9, {stop(), step(300)}},
         {10, {stop(), blocker(false), viewAfter("s1", 300)}}}},
-      stops("level7_lightbox_copy", 10),
-      stops("level7_lamp", 2),
+      room::stillRow("level7_lightbox_copy", 10),
+      room::stillRow("level7_lamp", 2),
       // The needle of the needle lock rests on the face it is sent to.
-      stops("level7_bigneedle", 5),
+      room::stillRow("level7_bigneedle", 5),
       // Panel 1: the flower opens behind the blocker and offers the key and the clue card.
       {"level7_flower",
        {{1, {stop(), hotspot("flowerclick1", 2)}},
@@ -207,9 +202,9 @@ std::vector<room::ClipRow> level7ClipRows() {
       // Panel 3: the clue card, turned over once.
       {"level7_clue", {{1, {stop(), hotspot("clues", 2)}}, {2, {stop(), setFlag("ph12")}}}},
       // Item pictures in the bar rest on the frame they are sent to.
-      stops("level7_item1", 3),
-      stops("level7_item3", 2),
-      stops("level7_item4", 6),
+      room::stillRow("level7_item1", 3),
+      room::stillRow("level7_item3", 2),
+      room::stillRow("level7_item4", 6),
   };
 }
 
