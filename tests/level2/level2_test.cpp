@@ -26,7 +26,7 @@ struct Level2 : ::testing::Test {
     ASSERT_NE(l, nullptr);
   }
   void ok(const std::string& script) { ASSERT_EQ(g.play(script), ""); }
-  int ads() const { return static_cast<int>(std::count(g.host->calls.begin(), g.host->calls.end(), "interAdFun")); }
+  int ads() const { return g.host->ads(); }
   rt::Clip* clip(const std::string& path) { return dynamic_cast<rt::Clip*>(l->find(path)); }
   std::vector<int> bar() {
     std::vector<int> out;

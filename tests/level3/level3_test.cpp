@@ -32,7 +32,7 @@ struct Level3 : ::testing::Test {
   }
   int on(int k) { return l->bar.slot(k).objectId; }
   rt::Clip* clip(const std::string& path) { return dynamic_cast<rt::Clip*>(l->find(path)); }
-  long ads() { return std::count(g->host->calls.begin(), g->host->calls.end(), "interAdFun"); }
+  int ads() const { return g->host->ads(); }
 };
 
 TEST_F(Level3, ADragStartsOnlyInItsViewAndAReleaseOffTheTargetPutsTheItemBack) {

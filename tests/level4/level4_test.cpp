@@ -26,11 +26,7 @@ struct Level4 : ::testing::Test {
     g.wait(20);
   }
   void ok(const std::string& script) { ASSERT_EQ(g.play(script), ""); }
-  int ads() const {
-    int n = 0;
-    for (const auto& c : g.host->calls) n += c == "interAdFun" ? 1 : 0;
-    return n;
-  }
+  int ads() const { return g.host->ads(); }
 };
 
 TEST_F(Level4, WalkthroughEndsWithSaveScoreAndEscapePageAfterElevenInterstitials) {
@@ -146,9 +142,7 @@ TEST_F(Level4, TheKeypadTypesOnlySixesAndHandsOverOnce) {
     game.wait(250);
     EXPECT_EQ(level.pr[3], c.solves);
     EXPECT_EQ(level.currentLabel(), c.solves ? "z11" : "z13");
-    int ads = 0;
-    for (const auto& call : game.host->calls) ads += call == "interAdFun" ? 1 : 0;
-    EXPECT_EQ(ads, c.solves ? 1 : 0);
+    EXPECT_EQ(game.host->ads(), c.solves ? 1 : 0);
   }
 }
 

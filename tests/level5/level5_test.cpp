@@ -34,11 +34,7 @@ struct Level5 : ::testing::Test {
     return level;
   }
   void ok(const std::string& script) { ASSERT_EQ(g.play(script), ""); }
-  int ads() const {
-    int n = 0;
-    for (const auto& c : g.host->calls) n += c == "interAdFun" ? 1 : 0;
-    return n;
-  }
+  int ads() const { return g.host->ads(); }
 };
 
 TEST_F(Level5, WalkthroughHidesOptionsThenSavesScoresAndLeavesAfterNineInterstitials) {

@@ -118,7 +118,7 @@ TEST_F(Level6, FacesAreExchangedBySlotAndFaceRememberedAtTheFirstPressAlsoAcross
   EXPECT_EQ(faces(), (std::vector<int>{2, 4, 3, 5, 6}));
   // One more exchange reaches the target, 2 3 4 5 6. Each press has its check 200 ms later, and
   // both find the target before the solve: two interstitials, and the table opens once.
-  auto ads = [&] { return std::count(g.host->calls.begin(), g.host->calls.end(), "interAdFun"); };
+  auto ads = [&] { return g.host->ads(); };
   const auto before = ads();
   ok("tap r2\nwait 150\ntap r3\nwait 500\n");
   EXPECT_EQ(ads(), before + 2);

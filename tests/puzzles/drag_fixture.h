@@ -97,11 +97,7 @@ struct World {
     int n = std::max(1, static_cast<int>(std::ceil(std::hypot(dx, dy) / stepLen)));
     for (int i = 1; i <= n; ++i) move({from.x + dx * i / n, from.y + dy * i / n});
   }
-  int ads() const {
-    int n = 0;
-    for (const auto& c : host->calls) n += c == "interAdFun" ? 1 : 0;
-    return n;
-  }
+  int ads() const { return host->ads(); }
 };
 
 }  // namespace dragtest

@@ -114,7 +114,7 @@ struct Puzzles : ::testing::Test {
   void press(const std::string& name, int times = 1) {
     for (int i = 0; i < times; ++i) ASSERT_EQ(g.play("tap pz/" + name + "\n"), "") << name;
   }
-  int ads() { return static_cast<int>(std::count(g.host->calls.begin(), g.host->calls.end(), "interAdFun")); }
+  int ads() const { return g.host->ads(); }
   void faces(const std::string& stem, const std::vector<int>& fs) {
     for (std::size_t i = 0; i < fs.size(); ++i) part(stem + std::to_string(i + 1))->gotoAndStop(fs[i]);
   }

@@ -3,6 +3,7 @@
 // container, and plays driver scripts against it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -34,6 +35,8 @@ class FakeHost : public rt::Clip, public room::LevelHost {
     if (!shown) calls.push_back("options hidden");
   }
   void interAdFun() override { calls.push_back("interAdFun"); }
+  // Interstitial requests so far.
+  int ads() const { return static_cast<int>(std::count(calls.begin(), calls.end(), "interAdFun")); }
   void incFunc() override { calls.push_back("incFunc"); }
   void scoreFunc(int n) override {
     rt::clearTimer(handles[n]);
