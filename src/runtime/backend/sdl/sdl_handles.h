@@ -16,6 +16,7 @@ struct SdlDeleter {
   void operator()(SDL_Surface* p) const { SDL_FreeSurface(p); }
   void operator()(TTF_Font* p) const { TTF_CloseFont(p); }
   void operator()(Mix_Music* p) const { Mix_FreeMusic(p); }
+  void operator()(Mix_Chunk* p) const { Mix_FreeChunk(p); }
   void operator()(SDL_Sensor* p) const { SDL_SensorClose(p); }
   void operator()(SDL_Cursor* p) const { SDL_FreeCursor(p); }
 };
@@ -26,6 +27,7 @@ using TexturePtr = std::unique_ptr<SDL_Texture, SdlDeleter>;
 using SurfacePtr = std::unique_ptr<SDL_Surface, SdlDeleter>;
 using FontPtr = std::unique_ptr<TTF_Font, SdlDeleter>;
 using MusicPtr = std::unique_ptr<Mix_Music, SdlDeleter>;
+using ChunkPtr = std::unique_ptr<Mix_Chunk, SdlDeleter>;
 using SensorPtr = std::unique_ptr<SDL_Sensor, SdlDeleter>;
 using CursorPtr = std::unique_ptr<SDL_Cursor, SdlDeleter>;
 

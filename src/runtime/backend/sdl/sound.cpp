@@ -9,12 +9,18 @@
 
 namespace rt::sdl {
 
+namespace {
+constexpr int kMusicChannel = 0;
+}  // namespace
+
 struct MixerSound::Impl {
   std::filesystem::path contentDir;
   std::optional<Subsystem> audio;
   bool tried = false, open = false;
   std::optional<std::pair<std::string, int>> waiting;  // music asked for before the device opened
-  std::map<std::filesystem::path, MusicPtr> tracks;
+  // Each track is decoded once, on its first play, and its samples loop from memory, so a
+  // playing track costs the mixer a copy, not a decode, every buffer.
+  std::map<std::filesystem::path, ChunkPtr> tracks;
   std::filesystem::path missingLogged;
 
   std::filesystem::path resolve(const std::string& file) const {
@@ -48,13 +54,13 @@ void MixerSound::openDevice() {
     impl_->audio.reset();
     return;
   }
+  Mix_ReserveChannels(1);  // the music's channel, never taken by another sound
   impl_->open = true;
   if (auto w = std::exchange(impl_->waiting, std::nullopt)) playMusic(w->first, w->second);
 }
 
 MixerSound::~MixerSound() {
   if (impl_->open) {
-    Mix_HaltMusic();
     Mix_HaltChannel(-1);
     impl_->tracks.clear();
     Mix_CloseAudio();
@@ -64,7 +70,7 @@ MixerSound::~MixerSound() {
 
 bool MixerSound::silent() const { return !impl_->open; }
 
-bool MixerSound::playing() const { return impl_->open && Mix_PlayingMusic() != 0; }
+bool MixerSound::playing() const { return impl_->open && Mix_Playing(kMusicChannel) != 0; }
 
 void MixerSound::playMusic(const std::string& file, int loops) {
   if (!impl_->tried) impl_->waiting.emplace(file, loops);
@@ -72,7 +78,7 @@ void MixerSound::playMusic(const std::string& file, int loops) {
   std::filesystem::path path = impl_->resolve(file);
   auto it = impl_->tracks.find(path);
   if (it == impl_->tracks.end()) {
-    MusicPtr m(Mix_LoadMUS(path.c_str()));
+    ChunkPtr m(Mix_LoadWAV(path.c_str()));
     if (!m) {
       if (impl_->missingLogged != path) std::fprintf(stderr, "sound: cannot load %s: %s\n", path.c_str(), Mix_GetError());
       impl_->missingLogged = path;
@@ -80,15 +86,14 @@ void MixerSound::playMusic(const std::string& file, int loops) {
     }
     it = impl_->tracks.emplace(path, std::move(m)).first;
   }
-  // The mixer counts plays, not repeats: 0 and 1 both play once.
-  int plays = loops < 0 || loops >= 1'000'000 ? -1 : loops + 1;
-  Mix_PlayMusic(it->second.get(), plays);
+  // The mixer counts repeats after the first play, as `loops` does.
+  int repeats = loops < 0 || loops >= 1'000'000 ? -1 : loops;
+  Mix_PlayChannel(kMusicChannel, it->second.get(), repeats);
 }
 
 void MixerSound::stopAll() {
   impl_->waiting.reset();
   if (!impl_->open) return;
-  Mix_HaltMusic();
   Mix_HaltChannel(-1);
 }
 
