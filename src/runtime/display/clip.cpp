@@ -113,10 +113,13 @@ void Clip::gotoAndPlay(std::string_view label) {
 void Clip::nextFrame() { goTo(std::min(frame_ + 1, totalFrames()), false); }
 void Clip::prevFrame() { goTo(std::max(frame_ - 1, 1), false); }
 
-void Clip::addFrameScript(int frame, std::function<void()> script) { scripts_[frame] = std::move(script); }
+void Clip::addFrameScript(int frame, std::function<void()> script) {
+  if (!scripts_) scripts_ = std::make_unique<std::map<int, std::function<void()>>>();
+  (*scripts_)[frame] = std::move(script);
+}
 
 void Clip::addFrameScript(std::string_view label, std::function<void()> script) {
-  if (auto f = frameOf(label)) scripts_[*f] = std::move(script);
+  if (auto f = frameOf(label)) addFrameScript(*f, std::move(script));
   else std::fprintf(stderr, "clip %s has no label %.*s\n", name.c_str(), static_cast<int>(label.size()), label.data());
 }
 
@@ -257,8 +260,9 @@ void Clip::enter(int frame) {
 }
 
 void Clip::runScript(int frame) {
-  auto it = scripts_.find(frame);
-  if (it == scripts_.end()) return;
+  if (!scripts_) return;
+  auto it = scripts_->find(frame);
+  if (it == scripts_->end()) return;
   auto script = it->second;  // a script may replace itself while it runs
   script();
 }

@@ -2,6 +2,7 @@
 // A timeline clip: numbered, optionally labelled frames, with children placed on spans of frames.
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,7 +71,8 @@ class Clip : public Container {
   bool playing_ = false;
   bool firstFrameRan_ = false;
   std::uint64_t startedTick_ = 0;
-  std::map<int, std::function<void()>> scripts_;
+  // Made with the first frame script: most clips have none.
+  std::unique_ptr<std::map<int, std::function<void()>>> scripts_;
   std::vector<std::weak_ptr<DisplayObject>> placed_;  // by placement index
 };
 

@@ -31,7 +31,17 @@ Rect Graphics::bounds() const {
 
 DisplayObject::DisplayObject() : id_(nextId++) {}
 
-DisplayObject::~DisplayObject() { *life_ = false; }
+DisplayObject::~DisplayObject() {
+  living_ = false;
+  if (ownLife_) *ownLife_ = false;
+}
+
+LifeToken DisplayObject::life() const {
+  if (ownLife_) return ownLife_;
+  if (auto held = weak_from_this().lock()) return std::shared_ptr<const bool>(std::move(held), &living_);
+  ownLife_ = std::make_shared<bool>(living_);
+  return ownLife_;
+}
 
 DisplayObject* DisplayObject::root() {
   DisplayObject* o = this;
@@ -85,55 +95,64 @@ std::string DisplayObject::slotOf(EventType type, const ListenerKey& key) {
 }
 
 void DisplayObject::sweepListeners() {
-  for (auto it = listenerSlots_.begin(); it != listenerSlots_.end();) {
+  if (!listeners_) return;
+  Listeners& ls = *listeners_;
+  for (auto it = ls.slots.begin(); it != ls.slots.end();) {
     if (it->second->live()) {
       ++it;
     } else {
       it->second->removed = true;
-      it = listenerSlots_.erase(it);
+      it = ls.slots.erase(it);
     }
   }
-  std::erase_if(listeners_, [](const auto& l) { return l->removed; });
-  removedListeners_ = 0;
+  std::erase_if(ls.inOrder, [](const auto& l) { return l->removed; });
+  ls.removed = 0;
 }
 
 void DisplayObject::addListener(EventType type, ListenerKey key, Handler fn, LifeToken owner) {
+  if (!listeners_) listeners_ = std::make_unique<Listeners>();
+  Listeners& ls = *listeners_;
   std::string slot = slotOf(type, key);
-  if (auto it = listenerSlots_.find(slot); it != listenerSlots_.end()) {
+  if (auto it = ls.slots.find(slot); it != ls.slots.end()) {
     if (it->second->live()) return;
     it->second->removed = true;  // its owner is gone: the new one takes the slot
-    listenerSlots_.erase(it);
-    ++removedListeners_;
+    ls.slots.erase(it);
+    ++ls.removed;
   }
   bool bound = !owner.expired();
   auto l = std::make_shared<Listener>(Listener{type, std::move(fn), std::move(owner), bound});
-  listened_ = true;
-  listeners_.push_back(l);
-  listenerSlots_.emplace(std::move(slot), std::move(l));
+  ls.inOrder.push_back(l);
+  ls.slots.emplace(std::move(slot), std::move(l));
 }
 
 void DisplayObject::removeListener(EventType type, const ListenerKey& key) {
-  auto it = listenerSlots_.find(slotOf(type, key));
-  if (it == listenerSlots_.end()) return;
+  if (!listeners_) return;
+  Listeners& ls = *listeners_;
+  auto it = ls.slots.find(slotOf(type, key));
+  if (it == ls.slots.end()) return;
   it->second->removed = true;
-  listenerSlots_.erase(it);
-  if (++removedListeners_ * 2 > listeners_.size()) sweepListeners();
+  ls.slots.erase(it);
+  if (++ls.removed * 2 > ls.inOrder.size()) sweepListeners();
 }
 
 bool DisplayObject::hasListener(EventType type, const ListenerKey& key) const {
-  auto it = listenerSlots_.find(slotOf(type, key));
-  return it != listenerSlots_.end() && it->second->live();
+  if (!listeners_) return false;
+  auto it = listeners_->slots.find(slotOf(type, key));
+  return it != listeners_->slots.end() && it->second->live();
 }
 
 bool DisplayObject::hasListeners(EventType type) const {
-  return std::any_of(listeners_.begin(), listeners_.end(), [&](const auto& l) { return l->type == type && l->live(); });
+  if (!listeners_) return false;
+  return std::any_of(listeners_->inOrder.begin(), listeners_->inOrder.end(),
+                     [&](const auto& l) { return l->type == type && l->live(); });
 }
 
 void DisplayObject::runListeners(Event& e) {
+  if (!listeners_) return;
   sweepListeners();
   // Listeners added while this runs wait for the next event; removed ones no longer run.
   std::vector<std::shared_ptr<Listener>> snapshot;
-  for (const auto& l : listeners_)
+  for (const auto& l : listeners_->inOrder)
     if (l->type == e.type) snapshot.push_back(l);
   auto keepAlive = weak_from_this().lock();
   for (const auto& l : snapshot) {
@@ -183,12 +202,11 @@ void DisplayObject::collectPlaying(std::vector<ObjectPtr>& out) {
 void DisplayObject::markDestroyed() {
   if (destroyed_) return;
   destroyed_ = true;
-  *life_ = false;
-  if (listened_) {
-    for (auto& l : listeners_) l->removed = true;
-    listeners_.clear();
-    listenerSlots_.clear();
-    removedListeners_ = 0;
+  living_ = false;
+  if (ownLife_) *ownLife_ = false;
+  if (listeners_) {
+    for (auto& l : listeners_->inOrder) l->removed = true;
+    listeners_.reset();
   }
   if (auto* r = Runtime::currentOrNull()) {
     if (tweens_) r->tweens.killOf(*this);

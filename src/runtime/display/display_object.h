@@ -95,15 +95,22 @@ class Graphics {
 
 class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   // First, so that they share the object's first cache line with its vtable pointer: what
-  // destroying a tree touches in each object.
+  // destroying a tree, and a tick, touch in each object.
   bool destroyed_ = false;
   bool container_ = false;  // a Container
-  bool listened_ = false;   // has had a listener
+  bool living_ = true;      // what its life token reads: false once destroyed
+  bool selfPlaying_ = false;
+  bool leaving_ = false;  // marked while its container takes several children out at once
   // The id of its latest running tween, 0 for none; each tween names the object's next one, so
   // the tweens find an object's own without any search of theirs.
   int tweens_ = 0;
-  std::shared_ptr<bool> life_ = std::make_shared<bool>(true);
   Container* parent_ = nullptr;
+  struct Listeners;
+  // Made with the first listener: most objects never have one.
+  std::unique_ptr<Listeners> listeners_;
+  // The life token of an object asked for one before a shared pointer held it.
+  mutable std::shared_ptr<bool> ownLife_;
+  std::int64_t playingBelow_ = 0;
 
  public:
   DisplayObject();
@@ -185,7 +192,9 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   template <class T> T* as() { return dynamic_cast<T*>(this); }
   std::shared_ptr<DisplayObject> self() { return shared_from_this(); }
   std::weak_ptr<DisplayObject> weak() { return weak_from_this(); }
-  LifeToken life() const { return life_; }
+  // Shares the object's own count once a shared pointer holds it, so it costs no allocation;
+  // before that (in a constructor, say) it is a flag of its own, kept from then on.
+  LifeToken life() const;
 
   // Playing clips in this subtree, this object included. The tick visits only the branches
   // that hold one, so a still tree costs nothing to advance.
@@ -220,12 +229,11 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   // type and key through a hash, so many listeners on one object cost no scan per lookup.
   static std::string slotOf(EventType type, const ListenerKey& key);
   void sweepListeners();
-  std::vector<std::shared_ptr<Listener>> listeners_;
-  std::unordered_map<std::string, std::shared_ptr<Listener>> listenerSlots_;
-  std::size_t removedListeners_ = 0;
-  std::int64_t playingBelow_ = 0;
-  bool selfPlaying_ = false;
-  bool leaving_ = false;  // marked while its container takes several children out at once
+  struct Listeners {
+    std::vector<std::shared_ptr<Listener>> inOrder;
+    std::unordered_map<std::string, std::shared_ptr<Listener>> slots;
+    std::size_t removed = 0;
+  };
   // Which of its clip's placements made this object; none for objects made by code.
   std::size_t placement_ = static_cast<std::size_t>(-1);
   double rotation_ = 0;
