@@ -18,15 +18,8 @@ using roomtest::Game;
 std::string walkthrough() { return roomtest::roomPart("level4_walkthrough.play"); }
 std::string upTo(const std::string& line) { return roomtest::upTo(walkthrough(), line); }
 
-struct Level4 : ::testing::Test {
-  Game g;
-  levels::level4* l = nullptr;
-  void SetUp() override {
-    l = dynamic_cast<levels::level4*>(&g.start("level4"));
-    g.wait(20);
-  }
-  void ok(const std::string& script) { ASSERT_EQ(g.play(script), ""); }
-  int ads() const { return g.host->ads(); }
+struct Level4 : roomtest::LevelTest<levels::level4> {
+  void SetUp() override { startLevel("level4"); }
 };
 
 TEST_F(Level4, WalkthroughEndsWithSaveScoreAndEscapePageAfterElevenInterstitials) {

@@ -22,9 +22,7 @@ std::string shakes(int n) {
   return s;
 }
 
-struct Level5 : ::testing::Test {
-  Game g;
-  levels::level5* l = nullptr;
+struct Level5 : roomtest::LevelTest<levels::level5> {
   void SetUp() override { l = start(g); }
   // The walkthrough's deal of the colour tiles comes from its seed.
   static levels::level5* start(Game& game) {
@@ -33,8 +31,6 @@ struct Level5 : ::testing::Test {
     game.wait(20);
     return level;
   }
-  void ok(const std::string& script) { ASSERT_EQ(g.play(script), ""); }
-  int ads() const { return g.host->ads(); }
 };
 
 TEST_F(Level5, WalkthroughHidesOptionsThenSavesScoresAndLeavesAfterNineInterstitials) {

@@ -13,14 +13,8 @@ using roomtest::Game;
 std::string walkthrough() { return roomtest::roomPart("level6_walkthrough.play", "gamepg"); }
 std::string upTo(const std::string& line) { return roomtest::upTo(walkthrough(), line); }
 
-struct Level6 : ::testing::Test {
-  Game g;
-  levels::level6* l = nullptr;
-  void SetUp() override {
-    l = dynamic_cast<levels::level6*>(&g.start("level6"));
-    g.wait(20);
-  }
-  void ok(const std::string& script) { ASSERT_EQ(g.play(script), ""); }
+struct Level6 : roomtest::LevelTest<levels::level6> {
+  void SetUp() override { startLevel("level6"); }
   int frameOf(const std::string& path) {
     auto* c = dynamic_cast<rt::Clip*>(l->find(path));
     return c ? c->currentFrame() : 0;

@@ -16,14 +16,8 @@ using roomtest::Game;
 std::string walkthrough() { return roomtest::roomPart("level7_walkthrough.play"); }
 std::string upTo(const std::string& line) { return roomtest::upTo(walkthrough(), line); }
 
-struct Level7 : ::testing::Test {
-  Game g;
-  levels::level7* l = nullptr;
-  void SetUp() override {
-    l = dynamic_cast<levels::level7*>(&g.start("level7"));
-    g.wait(20);
-  }
-  void ok(const std::string& script) { ASSERT_EQ(g.play(script), ""); }
+struct Level7 : roomtest::LevelTest<levels::level7> {
+  void SetUp() override { startLevel("level7"); }
   bool glows(rt::DisplayObject* o) { return o && !o->filters.empty(); }
   int glowing() {
     int count = 0;

@@ -46,14 +46,8 @@ Parts walkthrough() {
   return p;
 }
 
-struct Level8 : ::testing::Test {
-  Game g;
-  levels::level8* l = nullptr;
-  void SetUp() override {
-    l = dynamic_cast<levels::level8*>(&g.start("level8"));
-    g.wait(20);
-  }
-  void ok(const std::string& script) { ASSERT_EQ(g.play(script), ""); }
+struct Level8 : roomtest::LevelTest<levels::level8> {
+  void SetUp() override { startLevel("level8"); }
   int face(int k) {
     auto* c = dynamic_cast<rt::Clip*>(l->findDescendant("s" + std::to_string(k)));
     return c ? c->currentFrame() : 0;

@@ -157,4 +157,18 @@ struct Game {
   void wait(double ms) { runtime.advance(ms); }
 };
 
+// A level's test: the level started in the fake shell and run for its first 20 ms.
+template <class Level>
+struct LevelTest : ::testing::Test {
+  Game g;
+  Level* l = nullptr;
+  void startLevel(const std::string& className) {
+    l = dynamic_cast<Level*>(&g.start(className));
+    ASSERT_NE(l, nullptr);
+    g.wait(20);
+  }
+  void ok(const std::string& script) { ASSERT_EQ(g.play(script), ""); }
+  int ads() const { return g.host->ads(); }
+};
+
 }  // namespace roomtest
