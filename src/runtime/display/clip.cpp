@@ -146,7 +146,7 @@ void Clip::attachSymbol(const SymbolDef& symbol) {
     if (!symbol.framesOf(i).holds(1)) continue;
     const Placement& p = symbol.children[i];
     ObjectPtr o = makePlaced(p);
-    o->placement_ = i;
+    o->placement_ = static_cast<std::uint32_t>(i);
     placed_[i] = o;
     insertChild(std::move(o), numChildren(), false);
   }
@@ -237,7 +237,7 @@ void Clip::enter(int frame) {
       std::vector<ObjectPtr> over;
       for (std::size_t i : entering) {
         ObjectPtr o = makePlaced(placements[i]);
-        o->placement_ = i;
+        o->placement_ = static_cast<std::uint32_t>(i);
         placed_[i] = o;
         (below[i] >= 0 ? under[static_cast<std::size_t>(below[i])] : over).push_back(o);
         fresh.push_back(std::move(o));

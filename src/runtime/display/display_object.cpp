@@ -19,9 +19,14 @@ double segmentDistance(Point p, Point a, Point b) {
 }
 }  // namespace
 
+const std::vector<Graphics::Segment>& Graphics::segments() const {
+  static const std::vector<Segment> none;
+  return pen_ ? pen_->segments : none;
+}
+
 Rect Graphics::bounds() const {
   Rect r;
-  for (const auto& s : segments_) {
+  for (const auto& s : segments()) {
     double h = s.thickness / 2;
     r.include(Rect::of(std::min(s.from.x, s.to.x) - h, std::min(s.from.y, s.to.y) - h,
                        std::abs(s.to.x - s.from.x) + 2 * h, std::abs(s.to.y - s.from.y) + 2 * h));
@@ -33,14 +38,14 @@ DisplayObject::DisplayObject() : id_(nextId++) {}
 
 DisplayObject::~DisplayObject() {
   living_ = false;
-  if (ownLife_) *ownLife_ = false;
+  if (side_ && side_->ownLife) *side_->ownLife = false;
 }
 
 LifeToken DisplayObject::life() const {
-  if (ownLife_) return ownLife_;
+  if (side_ && side_->ownLife) return side_->ownLife;
   if (auto held = weak_from_this().lock()) return std::shared_ptr<const bool>(std::move(held), &living_);
-  ownLife_ = std::make_shared<bool>(living_);
-  return ownLife_;
+  side().ownLife = std::make_shared<bool>(living_);
+  return side_->ownLife;
 }
 
 DisplayObject* DisplayObject::root() {
@@ -95,8 +100,8 @@ std::string DisplayObject::slotOf(EventType type, const ListenerKey& key) {
 }
 
 void DisplayObject::sweepListeners() {
-  if (!listeners_) return;
-  Listeners& ls = *listeners_;
+  if (!side_) return;
+  Side& ls = *side_;
   for (auto it = ls.slots.begin(); it != ls.slots.end();) {
     if (it->second->live()) {
       ++it;
@@ -110,8 +115,7 @@ void DisplayObject::sweepListeners() {
 }
 
 void DisplayObject::addListener(EventType type, ListenerKey key, Handler fn, LifeToken owner) {
-  if (!listeners_) listeners_ = std::make_unique<Listeners>();
-  Listeners& ls = *listeners_;
+  Side& ls = side();
   std::string slot = slotOf(type, key);
   if (auto it = ls.slots.find(slot); it != ls.slots.end()) {
     if (it->second->live()) return;
@@ -126,8 +130,8 @@ void DisplayObject::addListener(EventType type, ListenerKey key, Handler fn, Lif
 }
 
 void DisplayObject::removeListener(EventType type, const ListenerKey& key) {
-  if (!listeners_) return;
-  Listeners& ls = *listeners_;
+  if (!side_) return;
+  Side& ls = *side_;
   auto it = ls.slots.find(slotOf(type, key));
   if (it == ls.slots.end()) return;
   it->second->removed = true;
@@ -136,23 +140,23 @@ void DisplayObject::removeListener(EventType type, const ListenerKey& key) {
 }
 
 bool DisplayObject::hasListener(EventType type, const ListenerKey& key) const {
-  if (!listeners_) return false;
-  auto it = listeners_->slots.find(slotOf(type, key));
-  return it != listeners_->slots.end() && it->second->live();
+  if (!side_) return false;
+  auto it = side_->slots.find(slotOf(type, key));
+  return it != side_->slots.end() && it->second->live();
 }
 
 bool DisplayObject::hasListeners(EventType type) const {
-  if (!listeners_) return false;
-  return std::any_of(listeners_->inOrder.begin(), listeners_->inOrder.end(),
+  if (!side_) return false;
+  return std::any_of(side_->inOrder.begin(), side_->inOrder.end(),
                      [&](const auto& l) { return l->type == type && l->live(); });
 }
 
 void DisplayObject::runListeners(Event& e) {
-  if (!listeners_) return;
+  if (!side_) return;
   sweepListeners();
   // Listeners added while this runs wait for the next event; removed ones no longer run.
   std::vector<std::shared_ptr<Listener>> snapshot;
-  for (const auto& l : listeners_->inOrder)
+  for (const auto& l : side_->inOrder)
     if (l->type == e.type) snapshot.push_back(l);
   auto keepAlive = weak_from_this().lock();
   for (const auto& l : snapshot) {
@@ -203,10 +207,12 @@ void DisplayObject::markDestroyed() {
   if (destroyed_) return;
   destroyed_ = true;
   living_ = false;
-  if (ownLife_) *ownLife_ = false;
-  if (listeners_) {
-    for (auto& l : listeners_->inOrder) l->removed = true;
-    listeners_.reset();
+  if (side_) {
+    if (side_->ownLife) *side_->ownLife = false;
+    for (auto& l : side_->inOrder) l->removed = true;
+    side_->inOrder = {};
+    side_->slots = {};
+    side_->removed = 0;
   }
   if (auto* r = Runtime::currentOrNull()) {
     if (tweens_) r->tweens.killOf(*this);

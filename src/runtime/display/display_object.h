@@ -68,29 +68,79 @@ struct GlowFilter {
   friend bool operator==(const GlowFilter&, const GlowFilter&) = default;
 };
 
-// Line drawing made at run time; drawn under the object's children.
+// Line drawing made at run time; drawn under the object's children. Most containers never draw,
+// so the pen and its lines are made with the first call that sets them.
 class Graphics {
  public:
   struct Segment { Point from, to; double thickness; std::uint32_t colour; double alpha; };
-  void clear() { segments_.clear(); hasPen_ = false; }
+  void clear() {
+    if (!pen_) return;
+    pen_->segments.clear();
+    pen_->down = false;
+  }
   void lineStyle(double thickness, std::uint32_t colour, double alpha = 1) {
-    thickness_ = thickness; colour_ = colour; alpha_ = alpha;
+    Pen& p = pen();
+    p.thickness = thickness; p.colour = colour; p.alpha = alpha;
   }
-  void moveTo(double x, double y) { pen_ = {x, y}; hasPen_ = true; }
+  void moveTo(double x, double y) {
+    Pen& p = pen();
+    p.at = {x, y}; p.down = true;
+  }
   void lineTo(double x, double y) {
-    if (!hasPen_) pen_ = {0, 0};
-    segments_.push_back({pen_, {x, y}, thickness_, colour_, alpha_});
-    pen_ = {x, y}; hasPen_ = true;
+    Pen& p = pen();
+    if (!p.down) p.at = {0, 0};
+    p.segments.push_back({p.at, {x, y}, p.thickness, p.colour, p.alpha});
+    p.at = {x, y}; p.down = true;
   }
-  const std::vector<Segment>& segments() const { return segments_; }
+  const std::vector<Segment>& segments() const;
   Rect bounds() const;
 
  private:
-  std::vector<Segment> segments_;
-  Point pen_;
-  bool hasPen_ = false;
-  double thickness_ = 1, alpha_ = 1;
-  std::uint32_t colour_ = 0;
+  struct Pen {
+    std::vector<Segment> segments;
+    Point at;
+    bool down = false;
+    double thickness = 1, alpha = 1;
+    std::uint32_t colour = 0;
+  };
+  Pen& pen() {
+    if (!pen_) pen_ = std::make_unique<Pen>();
+    return *pen_;
+  }
+  std::unique_ptr<Pen> pen_;
+};
+
+// An optional value kept in an allocation of its own, for a field most objects never set, so
+// that the objects stay small. Reads like std::optional.
+template <class T>
+class RareOptional {
+ public:
+  RareOptional() = default;
+  RareOptional(const RareOptional& o) : value_(o.value_ ? std::make_unique<T>(*o.value_) : nullptr) {}
+  RareOptional& operator=(const RareOptional& o) { return *this = o ? std::optional<T>(*o) : std::nullopt; }
+  RareOptional& operator=(const T& v) {
+    if (value_) *value_ = v;
+    else value_ = std::make_unique<T>(v);
+    return *this;
+  }
+  RareOptional& operator=(const std::optional<T>& v) {
+    if (v) *this = *v;
+    else value_.reset();
+    return *this;
+  }
+  RareOptional& operator=(std::nullopt_t) {
+    value_.reset();
+    return *this;
+  }
+  explicit operator bool() const { return value_ != nullptr; }
+  bool has_value() const { return value_ != nullptr; }
+  T& operator*() { return *value_; }
+  const T& operator*() const { return *value_; }
+  T* operator->() { return value_.get(); }
+  const T* operator->() const { return value_.get(); }
+
+ private:
+  std::unique_ptr<T> value_;
 };
 
 class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
@@ -105,11 +155,10 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   // the tweens find an object's own without any search of theirs.
   int tweens_ = 0;
   Container* parent_ = nullptr;
-  struct Listeners;
-  // Made with the first listener: most objects never have one.
-  std::unique_ptr<Listeners> listeners_;
-  // The life token of an object asked for one before a shared pointer held it.
-  mutable std::shared_ptr<bool> ownLife_;
+  // Its listeners, and the life token of an object asked for one before a shared pointer held
+  // it: made when first needed, as most objects never have either.
+  struct Side;
+  mutable std::unique_ptr<Side> side_;
   std::int64_t playingBelow_ = 0;
 
  public:
@@ -123,10 +172,17 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   bool visible = true;
   bool mouseEnabled = true;
   bool buttonMode = false;
+
+ private:
+  // Which of its clip's placements made this object; none for objects made by code.
+  static constexpr std::uint32_t kNoPlacement = static_cast<std::uint32_t>(-1);
+  std::uint32_t placement_ = kNoPlacement;
+
+ public:
   std::vector<GlowFilter> filters;
   // A window in the parent's space: only the part of this object and its children inside it is
   // drawn or takes the pointer (a list scrolling behind a panel's opening, say).
-  std::optional<Rect> mask;
+  RareOptional<Rect> mask;
 
   double rotation() const { return normaliseDegrees(rotation_); }
   void setRotation(double degrees) { rotation_ = degrees; }
@@ -229,13 +285,16 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   // type and key through a hash, so many listeners on one object cost no scan per lookup.
   static std::string slotOf(EventType type, const ListenerKey& key);
   void sweepListeners();
-  struct Listeners {
+  struct Side {
     std::vector<std::shared_ptr<Listener>> inOrder;
     std::unordered_map<std::string, std::shared_ptr<Listener>> slots;
     std::size_t removed = 0;
+    std::shared_ptr<bool> ownLife;
   };
-  // Which of its clip's placements made this object; none for objects made by code.
-  std::size_t placement_ = static_cast<std::size_t>(-1);
+  Side& side() const {
+    if (!side_) side_ = std::make_unique<Side>();
+    return *side_;
+  }
   double rotation_ = 0;
   friend class Tweens;
   std::uint64_t id_;
