@@ -62,30 +62,33 @@ void Tweens::set(DisplayObject& o, int p, double v) {
 }
 
 int Tweens::to(DisplayObject& target, double seconds, TweenTo props, TweenOptions options) {
-  auto made = std::make_unique<Tween>();
-  Tween& t = *made;
-  t.target = target.weak_from_this();
-  t.life = target.life();
-  t.durationMs = std::max(0.0, seconds * 1000);
-  t.startMs = now_ + std::max(0.0, options.delay * 1000);
-  t.end[X] = props.x; t.end[Y] = props.y; t.end[ScaleX] = props.scaleX; t.end[ScaleY] = props.scaleY;
-  t.end[Rotation] = props.rotation; t.end[Alpha] = props.alpha;
-  t.runsLeft = options.repeat < 0 ? -1 : options.repeat + 1;
-  t.options = std::move(options);
+  auto made = std::make_unique<Tween>(Tween{.runsLeft = options.repeat < 0 ? -1 : options.repeat + 1,
+                                            .target = &target,
+                                            .life = target.life(),
+                                            .durationMs = std::max(0.0, seconds * 1000),
+                                            .startMs = now_ + std::max(0.0, options.delay * 1000),
+                                            .end = {},
+                                            .from = {},
+                                            .options = std::move(options)});
+  const std::optional<double>* wanted[PropCount] = {&props.x, &props.y, &props.scaleX, &props.scaleY, &props.rotation, &props.alpha};
+  std::uint8_t takes = 0;
+  for (int p = 0; p < PropCount; ++p)
+    if (*wanted[p]) {
+      made->end[p] = **wanted[p];
+      takes |= static_cast<std::uint8_t>(1u << p);
+    }
   // The new tween takes its properties over from any running tween of the same object; one left
   // with none ends.
   for (int at = target.tweens_; at != 0;) {
     std::ptrdiff_t i = find(at);
     if (i < 0) break;
-    at = entries_[static_cast<std::size_t>(i)].nextOfTarget;
-    Tween& other = *entries_[static_cast<std::size_t>(i)].tween;
-    for (int p = 0; p < PropCount; ++p)
-      if (t.end[p]) other.end[p].reset();
-    if (std::none_of(std::begin(other.end), std::end(other.end), [](const auto& e) { return e.has_value(); }))
-      end(static_cast<std::size_t>(i));
+    Entry& other = entries_[static_cast<std::size_t>(i)];
+    at = other.nextOfTarget;
+    other.takes = static_cast<std::uint8_t>(other.takes & ~takes);
+    if (other.takes == 0) end(static_cast<std::size_t>(i));
   }
   int id = next_++;
-  entries_.push_back(Entry{id, target.tweens_, false, std::move(made)});
+  entries_.push_back(Entry{id, target.tweens_, false, takes, std::move(made)});
   target.tweens_ = id;
   ++running_;
   return id;
@@ -116,9 +119,8 @@ void Tweens::end(std::size_t i) {
   if (e.dead) return;
   e.dead = true;
   --running_;
-  auto obj = e.tween->target.lock();
-  if (!obj) return;  // its list went with it
-  for (int* link = &obj->tweens_; *link != 0;) {
+  if (!alive(e.tween->life)) return;  // a destroyed object's list went with it
+  for (int* link = &e.tween->target->tweens_; *link != 0;) {
     if (*link == e.id) {
       *link = e.nextOfTarget;
       return;
@@ -158,14 +160,14 @@ void Tweens::advance(double nowMs) {
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     if (entries_[i].dead) continue;
     Tween& t = *entries_[i].tween;
-    auto obj = t.target.lock();
-    if (!obj || !alive(t.life)) {
+    if (!alive(t.life)) {
       end(i);
       continue;
     }
+    DisplayObject& obj = *t.target;
     if (nowMs < t.startMs) continue;
     if (!t.started) {
-      for (int p = 0; p < PropCount; ++p) t.from[p] = get(*obj, p);
+      for (int p = 0; p < PropCount; ++p) t.from[p] = get(obj, p);
       t.started = true;
     }
     double elapsed = nowMs - t.startMs;
@@ -177,7 +179,7 @@ void Tweens::advance(double nowMs) {
     double e = applyEase(t.options.ease, std::min(k, 1.0));
     if (t.reversed) e = 1 - e;
     for (int p = 0; p < PropCount; ++p)
-      if (t.end[p]) set(*obj, p, t.from[p] + (*t.end[p] - t.from[p]) * e);
+      if (entries_[i].moves(p)) set(obj, p, t.from[p] + (t.end[p] - t.from[p]) * e);
     if (!runDone) continue;
     if (t.runsLeft > 0) --t.runsLeft;
     if (t.runsLeft == 0) {

@@ -39,24 +39,27 @@ class Tweens {
  private:
   enum Prop { X, Y, ScaleX, ScaleY, Rotation, Alpha, PropCount };
   struct Tween {
-    std::weak_ptr<DisplayObject> target;
+    bool started = false;
+    bool reversed = false;
+    int runsLeft;  // -1 forever
+    // Read only while `life` says it lives.
+    DisplayObject* target;
     LifeToken life;
     double durationMs, startMs;  // start of the current run
-    std::optional<double> end[PropCount];
-    double from[PropCount] = {};
-    bool started = false;
-    int runsLeft;                // -1 forever
-    bool reversed = false;
+    double end[PropCount];
+    double from[PropCount];
     TweenOptions options;
   };
-  // What finding and ending a tween needs, with the rest of it kept apart, so that a search, or
-  // the clean-up of a destroyed object's tweens, touches only these few bytes, and more tweens
-  // move no tween.
+  // What finding, taking over and ending a tween needs, with the rest of it kept apart, so that a
+  // search, or the clean-up of a destroyed object's tweens, touches only these few bytes, and more
+  // tweens move no tween.
   struct Entry {
     int id;
     int nextOfTarget;  // the object's next tween, 0 for none (see DisplayObject::tweens_)
     bool dead;         // ended: swept out by the next advance
+    std::uint8_t takes;  // a bit for each property it moves
     std::unique_ptr<Tween> tween;
+    bool moves(int p) const { return takes & (1u << p); }
   };
   static double get(DisplayObject& o, int p);
   static void set(DisplayObject& o, int p, double v);
