@@ -35,18 +35,22 @@ std::string wideLibrary(int n, bool twoFrames) {
 }
 
 // Starting a tween on each of N objects, then a second one on each that takes the first over.
+// The runtime lives on from one round to the next, as it does in the game: a fresh one each
+// round measured the kernel handing out pages for its tween store, not the tween code.
 void BM_Scale_StartTweens(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
+  rt::Runtime runtime;
   for (auto _ : state) {
     state.PauseTiming();
-    auto runtime = std::make_unique<rt::Runtime>();
-    auto holder = holderOf(*runtime, n);
+    auto holder = holderOf(runtime, n);
     state.ResumeTiming();
-    for (const auto& c : holder->children()) runtime->tweens.to(*c, 1.0, {.x = 100, .y = 50});
-    for (const auto& c : holder->children()) runtime->tweens.to(*c, 1.0, {.x = 200});
-    benchmark::DoNotOptimize(runtime->tweens.size());
+    for (const auto& c : holder->children()) runtime.tweens.to(*c, 1.0, {.x = 100, .y = 50});
+    for (const auto& c : holder->children()) runtime.tweens.to(*c, 1.0, {.x = 200});
+    benchmark::DoNotOptimize(runtime.tweens.size());
     state.PauseTiming();
-    runtime.reset();
+    holder->destroy();
+    holder.reset();
+    runtime.advance(kFrame);
     state.ResumeTiming();
   }
 }
