@@ -70,11 +70,12 @@ int Tweens::to(DisplayObject& target, double seconds, TweenTo props, TweenOption
                                             .end = {},
                                             .from = {},
                                             .options = std::move(options)});
-  const std::optional<double>* wanted[PropCount] = {&props.x, &props.y, &props.scaleX, &props.scaleY, &props.rotation, &props.alpha};
+  const std::optional<double> wanted[PropCount] = {props.x,      props.y,        props.scaleX,
+                                                    props.scaleY, props.rotation, props.alpha};
   std::uint8_t takes = 0;
   for (int p = 0; p < PropCount; ++p)
-    if (*wanted[p]) {
-      made->end[p] = **wanted[p];
+    if (wanted[p]) {
+      made->end[p] = *wanted[p];
       takes |= static_cast<std::uint8_t>(1u << p);
     }
   // The new tween takes its properties over from any running tween of the same object; one left
