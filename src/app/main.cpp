@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     }
   }
   rt::Runtime runtime(rt::sdl::makeServices(std::make_unique<rt::FileRecordStore>(rt::sdl::saveFolder()),
-                                            std::make_unique<rt::CurlDownloader>(), TB_CONTENT_DIR));
+                                            std::make_unique<rt::CurlDownloader>(), rt::defaultContentDir()));
   try {
     shell::registerShell(runtime);
     levels::registerLevels(runtime.classes);

@@ -39,6 +39,9 @@ struct Services {
 // Draws the stage off screen to a PNG; false with a reason when it cannot.
 using ShotFn = std::function<bool(Stage&, const std::filesystem::path&, std::string& why)>;
 
+// The content folder of the source tree this program was built from.
+std::filesystem::path defaultContentDir();
+
 class Runtime {
  public:
   explicit Runtime(Services services = Services::recording());
@@ -57,7 +60,7 @@ class Runtime {
   Library library;
   ClassRegistry classes;
   Services services;
-  std::filesystem::path contentDir = TB_CONTENT_DIR;
+  std::filesystem::path contentDir = defaultContentDir();
   std::function<void(Stage&)> draw;  // tick step 6, when a renderer is attached
   // The uniform numbers 0 <= u < 1 that shuffles draw when given no source of their own;
   // empty: a source from the system's entropy (the scripted driver's `seed N` sets one).

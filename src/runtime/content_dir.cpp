@@ -1,0 +1,7 @@
+#include "runtime/runtime.h"
+
+namespace rt {
+
+std::filesystem::path defaultContentDir() { return TB_CONTENT_DIR; }
+
+}  // namespace rt
