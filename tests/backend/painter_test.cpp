@@ -185,6 +185,59 @@ TEST_F(Painting, DrawingOnlyWhatChangedMatchesDrawingItAll) {
   }
 }
 
+// Sizes far past any target, as a level module may set them: the stage is drawn whole, measured
+// and drawn again in part with every conversion to whole pixels in range, and what lies on the
+// target still shows.
+TEST(PaintingHugeSizes, DrawWithoutConversionsOutOfRange) {
+  struct Case { const char* what; const char* child; double x, y; int r, g, b; };
+  const Case cases[] = {
+      {"a rectangle of radius 1e300 is as round as it can be",
+       R"({"name":"it","symbol":"Round","x":100,"y":100})", 150, 150, 255, 0, 0},
+      {"a box scaled by 1e300 covers the target from its corner on",
+       R"({"name":"it","symbol":"Square","x":100,"y":100,"scaleX":1e300,"scaleY":1e300})", 900, 500, 255, 0, 0},
+      {"a turned box scaled by 1e300", R"({"name":"it","symbol":"Square","x":100,"y":100,"rotation":30,"scaleX":1e300,"scaleY":1e300})", -1, -1, 0, 0, 0},
+      {"an ellipse 1e300 wide", R"({"name":"it","symbol":"Wide","x":100,"y":100})", -1, -1, 0, 0, 0},
+      {"a text box 1e300 wide keeps its text at its left edge",
+       R"({"name":"it","text":"HHHHHH","x":100,"y":100,"w":1e300,"h":60,"size":40,"colour":"#ffffff"})", -2, -2, 0, 0, 0},
+      {"a text box 1e300 high", R"({"name":"it","text":"HHHHHH","x":100,"y":100,"w":300,"h":1e300,"size":40,"colour":"#ffffff"})", -2, -2, 0, 0, 0},
+      {"a text scaled by 1e300", R"({"name":"it","text":"HH","x":100,"y":100,"w":300,"h":60,"size":40,"scaleX":1e300,"scaleY":1e300})", -1, -1, 0, 0, 0},
+      {"a glow of blur 1e300", R"({"name":"it","symbol":"Square","x":100,"y":100,"glow":{"colour":"#00ff00","alpha":1,"blurX":1e300,"blurY":1e300,"strength":3}})", -1, -1, 0, 0, 0},
+      {"a mask 1e300 wide", R"({"name":"it","symbol":"Square","x":100,"y":100,"mask":{"x":-1e300,"y":-1e300,"w":1e300,"h":1e300}})", -1, -1, 0, 0, 0},
+      {"a line 1e300 thick", R"({"name":"it","symbol":"Thick","x":100,"y":100})", -1, -1, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rt::Runtime runtime;
+    runtime.library.loadText(std::string(R"({"symbols":[
+      {"name":"Round","shapes":[{"type":"rect","x":0,"y":0,"w":100,"h":100,"radius":1e300,"fill":"#ff0000"}]},
+      {"name":"Square","shapes":[{"type":"rect","x":0,"y":0,"w":100,"h":100,"fill":"#ff0000"}]},
+      {"name":"Wide","shapes":[{"type":"ellipse","x":0,"y":0,"w":1e300,"h":100,"fill":"#ff0000","stroke":"#ffffff"}]},
+      {"name":"Thick","shapes":[{"type":"line","points":[[0,0],[100,100]],"stroke":"#ff00ff","strokeWidth":1e300}]},
+      {"name":"Scene","children":[)") + c.child + "]}]}",
+                             "huge.json");
+    runtime.stage().addChild(runtime.makeSymbol("Scene"));
+    OffscreenCanvas canvas(1136, 640, TB_CONTENT_DIR);
+    ASSERT_TRUE(canvas.ok()) << canvas.error();
+    canvas.draw(runtime.stage());
+    if (c.x >= 0) {
+      EXPECT_TRUE(near(canvas.pixel(static_cast<int>(c.x), static_cast<int>(c.y)), c.r, c.g, c.b))
+          << str(canvas.pixel(static_cast<int>(c.x), static_cast<int>(c.y)));
+    } else if (c.x == -2) {  // white text inside the box's first 300 units
+      int lit = 0;
+      for (int y = 100; y < 160; ++y)
+        for (int x = 100; x < 400; ++x) lit += canvas.pixel(x, y).r > 200;
+      EXPECT_GT(lit, 300);
+    }
+    // Measured, changed and drawn again where it changed, as the window does.
+    rt::sdl::Picture before(runtime.stage(), nullptr);
+    before.measure(canvas.painter());
+    runtime.stage().children().front()->as<rt::Container>()->children().front()->x += 3;
+    rt::sdl::Picture after(runtime.stage(), nullptr);
+    after.measure(canvas.painter(), &before);
+    canvas.draw(runtime.stage(), nullptr, rt::sdl::repaintBox(after.changedSince(before), 1136, 640));
+  }
+}
+
 TEST_F(Painting, ShotWritesAPngThatImagesCanUse) {
   // A picture made by the shot is then drawn as an image shape, stretched and half transparent.
   auto dir = std::filesystem::temp_directory_path() / ("painter_test_" + std::to_string(::getpid()));

@@ -88,7 +88,7 @@ void earClip(const std::vector<Point>& p, double orientation, std::vector<int>& 
 std::vector<Point> roundedRectPath(double x, double y, double w, double h, double radius, double pixelRadius) {
   double r = std::min({radius, w / 2, h / 2});
   if (r <= 0) return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
-  int segs = std::clamp(static_cast<int>(pixelRadius / 3) + 2, 2, 16);
+  int segs = std::clamp(wholePixels(pixelRadius / 3) + 2, 2, 16);
   std::vector<Point> out;
   struct Corner { double cx, cy, start; };
   const Corner corners[] = {{x + w - r, y + r, -90}, {x + w - r, y + h - r, 0}, {x + r, y + h - r, 90}, {x + r, y + r, 180}};
@@ -101,7 +101,7 @@ std::vector<Point> roundedRectPath(double x, double y, double w, double h, doubl
 }
 
 std::vector<Point> ellipsePath(double x, double y, double w, double h, double pixelRadius) {
-  int n = std::clamp(static_cast<int>(pixelRadius * 0.5) + 10, 12, 96);
+  int n = std::clamp(wholePixels(pixelRadius * 0.5) + 10, 12, 96);
   double rx = w / 2, ry = h / 2, cx = x + rx, cy = y + ry;
   std::vector<Point> out;
   out.reserve(n);
@@ -145,6 +145,12 @@ std::vector<Point> offsets(const std::vector<Point>& p, bool closed, double outw
 }
 
 }  // namespace
+
+int wholePixels(double v) {
+  constexpr double kLimit = 1e9;
+  if (std::isnan(v)) return 0;
+  return static_cast<int>(std::clamp(v, -kLimit, kLimit));
+}
 
 struct Painter::Image {
   TexturePtr tex;
@@ -205,7 +211,7 @@ Painter::Painter(SDL_Renderer* renderer, std::filesystem::path contentDir)
 Painter::~Painter() = default;
 
 namespace {
-int snap(double v) { return static_cast<int>(std::lround(v)); }
+int snap(double v) { return wholePixels(std::round(v)); }
 }  // namespace
 
 void Painter::setTargetSize(int width, int height) {
@@ -533,13 +539,13 @@ std::optional<Painter::TextPlace> Painter::placeText(const std::string& s, const
   Matrix full = view_ * m;
   double sx = std::hypot(full.a, full.b), sy = std::hypot(full.c, full.d);
   if (sx < 1e-6 || sy < 1e-6) return std::nullopt;
-  int px = std::clamp(static_cast<int>(std::lround(size * sy)), 1, 400);
+  int px = std::clamp(wholePixels(std::round(size * sy)), 1, 400);
   if (size * sy < 0.5) return std::nullopt;
   Caches& c = *caches_;
   TTF_Font* font = c.font(px, bold);
   if (!font) return std::nullopt;
   int lineSkip = TTF_FontLineSkip(font);
-  int wrap = boxH * sy >= 2 * lineSkip ? std::max(1, static_cast<int>(boxW * sy)) : 0;
+  int wrap = boxH * sy >= 2 * lineSkip ? std::max(1, wholePixels(boxW * sy)) : 0;
   std::string key = s;
   key += '\x1f' + std::to_string(px) + (bold ? "b" : "r") + std::to_string(colour) + "/" + std::to_string(wrap) + "/" +
          std::to_string(static_cast<int>(align));

@@ -20,6 +20,10 @@ struct ShapeDef;
 
 namespace rt::sdl {
 
+// A measure in pixels as an int, cut toward zero and held within a billion pixels either way (0
+// for what is no number): no size, scale or position a level module sets converts out of range.
+int wholePixels(double v);
+
 class Painter {
  public:
   // The renderer must outlive the painter. Images are read from `contentDir`.

@@ -179,10 +179,10 @@ std::optional<Rect> Picture::changedSince(const Picture& before) const {
 
 std::optional<Painter::PixelBox> repaintBox(const std::optional<Rect>& changed, int width, int height) {
   if (!changed || changed->empty) return std::nullopt;
-  Painter::PixelBox box{std::max(0, static_cast<int>(std::floor(changed->x)) - 1),
-                        std::max(0, static_cast<int>(std::floor(changed->y)) - 1),
-                        std::min(width, static_cast<int>(std::ceil(changed->right())) + 1),
-                        std::min(height, static_cast<int>(std::ceil(changed->bottom())) + 1)};
+  Painter::PixelBox box{std::max(0, wholePixels(std::floor(changed->x)) - 1),
+                        std::max(0, wholePixels(std::floor(changed->y)) - 1),
+                        std::min(width, wholePixels(std::ceil(changed->right())) + 1),
+                        std::min(height, wholePixels(std::ceil(changed->bottom())) + 1)};
   if (box.x1 <= box.x0 || box.y1 <= box.y0) return std::nullopt;
   // Most of the target: drawn whole, which costs no more.
   if (static_cast<double>(box.x1 - box.x0) * (box.y1 - box.y0) > 0.5 * width * height) return std::nullopt;
