@@ -62,6 +62,7 @@ TEST(Driver, FailuresNameTheLineAndWhatWasFound) {
       {"boot\nwait soon\n", {"t.play:2:", "not a number"}},
       {"boot\nwait 1e12\n", {"t.play:2:", "more than a day"}},
       {"boot\nexpect frame lamp 99999999999\n", {"t.play:2:", "out of range"}},
+      {"boot\nexpect interstitials 1e300\n", {"t.play:2:", "found 0"}},
   };
   for (auto& c : cases) {
     std::string err = run(c.script);

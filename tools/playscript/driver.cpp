@@ -326,7 +326,7 @@ void Driver::command(const std::string& line) {
       long n = 0;
       for (const auto& call : ads->calls)
         if (call == "interstitial show" || call == "interstitial load") ++n;
-      if (n != static_cast<long>(num(w[2]))) fail("expect interstitials " + w[2] + ": found " + std::to_string(n));
+      if (static_cast<double>(n) != num(w[2])) fail("expect interstitials " + w[2] + ": found " + std::to_string(n));
     } else if (what == "flag") {
       need(4);
       if (!hooks_.flag) fail("expect flag: no level hook");
