@@ -34,11 +34,11 @@ std::optional<double> storedReal(const std::optional<rt::Value>& v) {
   return rt::asNumber(*v);
 }
 
-// A stored count of open level buttons; one that would open none, or is no finite number, reads
-// as absent, so a broken record never locks every level.
+// A stored count of open level buttons; one below 1, which would open none, or one that is no
+// finite number reads as absent, so a broken record never locks every level.
 std::optional<double> storedSelectCnt(const std::optional<rt::Value>& v) {
   auto d = storedReal(v);
-  if (!d || !std::isfinite(*d) || *d <= 0) return std::nullopt;
+  if (!d || !std::isfinite(*d) || *d < 1) return std::nullopt;
   return d;
 }
 

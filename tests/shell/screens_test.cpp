@@ -90,7 +90,7 @@ TEST(LevelSelect, OpensOnThePageOfTheLastLevel) {
 }
 
 TEST(LevelSelect, OnlyButtonsUpToSelectCntAreOpen) {
-  for (double selectCnt : {3.0, 25.0, 26.0}) {
+  for (double selectCnt : {1.0, 2.5, 3.0, 25.0, 26.0}) {
     ShellRun run({{"selectCnt", selectCnt}});
     run.toMenu();
     run.m->lev = 2;
