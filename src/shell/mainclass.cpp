@@ -401,11 +401,13 @@ void Mainclass::scoreFunc(int level) {
   if (inPlay_ && level == lev) scored_ = true;  // this attempt's counter stays stopped from here on
   auto i = static_cast<std::size_t>(level);
   gameScores[i] = scoreOf(timeCounts[i]);
-  // The score is saved at once, so it outlives an app that ends before the next save. The field
-  // keeps the score just computed; the next save pulls it back to a stored one as ever.
-  int computed = gameScores[i];
+  // The score is saved at once, so it outlives an app that ends before the next save. The fields
+  // keep the score just computed and the count it came from, so scoring again gives the same
+  // score; the next save pulls them back to stored ones as ever.
+  const int score = gameScores[i], count = timeCounts[i];
   incFunc();
-  gameScores[i] = computed;
+  gameScores[i] = score;
+  timeCounts[i] = count;
 }
 
 // ---- saved record -----------------------------------------------------------

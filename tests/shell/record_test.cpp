@@ -60,16 +60,22 @@ TEST(Scores, APartialCountStoredByAnotherLevelStays) {
 }
 
 TEST(Scores, ScoringAgainComputesTheSameScore) {
-  ShellRun run;
-  run.toMenu();
-  run.startLevel(4);
-  run.runtime.advance(7500);
-  run.m->scoreFunc(4);
-  EXPECT_EQ(run.m->gameScores[4], 714285);
-  run.runtime.advance(3000);
-  EXPECT_EQ(run.m->timeCounts[4], 7);  // the counter stays stopped
-  EXPECT_TRUE(run.m->call("scoreFunc4"));
-  EXPECT_EQ(run.m->gameScores[4], 714285);
+  // With no count stored yet, and with a stored one that this run's count has gone past: the
+  // save inside the first call leaves the count it scored alone.
+  struct Case { rt::Record::Map record; int seconds, score; } cases[] = {
+      {{}, 7, 714285}, {{{"timeCount4", std::int64_t{2}}}, 9, 555555}};
+  for (const Case& c : cases) {
+    ShellRun run(c.record);
+    run.toMenu();
+    run.startLevel(4);
+    run.runtime.advance(7500);
+    run.m->scoreFunc(4);
+    EXPECT_EQ(run.m->gameScores[4], c.score);
+    run.runtime.advance(3000);
+    EXPECT_EQ(run.m->timeCounts[4], c.seconds);  // the counter stays stopped
+    EXPECT_TRUE(run.m->call("scoreFunc4"));
+    EXPECT_EQ(run.m->gameScores[4], c.score);
+  }
 }
 
 TEST(Scores, LevelsTwentyToTwentyFourSaveBeforeTheyStop) {
