@@ -45,8 +45,8 @@ void TileSwapGrid::deal() {
 
 void TileSwapGrid::press(const std::string&, int t) {
   const int f = face(t);
-  if (presses_ == 1 && !armed_) return;  // the first tile is not armed yet: the press is lost
-  if (presses_ == 0) {
+  // A press before the first tile is armed is a new first press.
+  if (presses_ == 0 || !armed_) {
     presses_ = 1;
     first_ = t;
     firstFace_ = f;

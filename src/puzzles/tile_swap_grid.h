@@ -9,7 +9,8 @@
 //   pair rule     pairs                  Neighbours (left, right, above, below, no wrap) or Any
 //                 wrapColumns            the top and bottom tile of a column are neighbours too
 //                 blank                  a face one of the two must show (0: none)
-//                 armMs                  the second press counts only this long after the first
+//                 armMs                  the second press counts only this long after the first;
+//                                        a press before then is a new first press
 //   start         start                  Deal (fixed, shuffled, range)
 //   targets       targets                tile k shows targets[k-1]; empty: face k
 //   gate, timing, hand-over: the columns of PuzzleRow

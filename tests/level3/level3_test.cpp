@@ -252,6 +252,19 @@ TEST_F(Level3, TheWheelLockOpensAtTwoTwentyFiveSixteenAndNinePresses) {
   EXPECT_EQ(l->currentLabel(), "draw2pg");
 }
 
+TEST_F(Level3, TheSwapTilesTakeATapBeforeTheFirstIsArmedAsTheNewFirstTap) {
+  l->goView("puzzle1pg");
+  auto faces = [&] {
+    std::vector<int> f;
+    for (int k = 1; k <= 6; ++k) f.push_back(clip("r" + std::to_string(k))->currentFrame());
+    return f;
+  };
+  ok("tap r1\ntap r2\nwait 150\ntap r3\n");  // r2 within r1's 100 ms: r2 and r3 exchange
+  EXPECT_EQ(faces(), (std::vector<int>{3, 1, 2, 6, 5, 4}));
+  ok("wait 300\ntap r1\nwait 150\ntap r3\n");
+  EXPECT_EQ(faces(), (std::vector<int>{2, 1, 3, 6, 5, 4}));
+}
+
 TEST_F(Level3, TheSlideTilesShiftTheFacesADragPasses) {
   l->goView("puz4pg");
   ok("drag c2 to c4\n");  // faces 3, 7, 2 on tiles 2 to 4 become 7, 2, 3

@@ -380,7 +380,7 @@ TEST_F(Puzzles, TheExchangeThatCompletesTheGridSolvesAtOnceAndHandsOverLater) {
   EXPECT_TRUE(room->a[1]);
 }
 
-TEST_F(Puzzles, AnyPairMayExchangeAndAnArmDelayLosesAnEarlySecondPress) {
+TEST_F(Puzzles, AnyPairMayExchangeAndAPressBeforeTheArmIsANewFirstPress) {
   TileSwapRow r;
   r.tiles = 5;
   r.columns = 5;
@@ -390,12 +390,20 @@ TEST_F(Puzzles, AnyPairMayExchangeAndAnArmDelayLosesAnEarlySecondPress) {
   r.startDelayMs = 0;
   start<TileSwapGrid>(r, {{"p", 5}}, 5);
   press("p1");
-  press("p3");  // within 100 ms: lost
+  g.wait(50);
+  press("p3");  // within 100 ms of p1: p3 is the first tile now
+  g.wait(50);
+  press("p5");  // p3 is not armed yet either: p5 is the first tile now
   EXPECT_EQ(face("p1"), 3);
+  EXPECT_EQ(face("p3"), 1);
+  EXPECT_TRUE(pz<TileSwapGrid>()->picking());
   g.wait(100);
-  press("p5");
-  EXPECT_EQ(face("p1"), 4);
-  EXPECT_EQ(face("p5"), 3);
+  press("p2");
+  EXPECT_EQ(face("p5"), 2);
+  EXPECT_EQ(face("p2"), 4);
+  EXPECT_EQ(face("p1"), 3);
+  EXPECT_EQ(face("p3"), 1);
+  EXPECT_FALSE(pz<TileSwapGrid>()->picking());
 }
 
 // ---- sliding colour tiles -------------------------------------------------------
