@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/services/regular_file.h"
+
 namespace rt {
 
 namespace fs = std::filesystem;
@@ -35,31 +37,9 @@ constexpr int kMaxInterruptedRetries = 100;
 
 void logLine(const std::string& line) { std::cerr << (line + '\n') << std::flush; }
 
-std::string errnoText(int err) { return std::error_code(err, std::generic_category()).message(); }
-
 std::string quoted(const std::string& s) {
   return json(s).dump(-1, ' ', false, json::error_handler_t::replace);
 }
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  // Closes now and reports whether the close succeeded; errno is left set when it did not.
-  bool close() {
-    const int fd = std::exchange(fd_, -1);
-    return fd < 0 || ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 // ---- UTF-8 and hex --------------------------------------------------------
 
@@ -262,72 +242,6 @@ Decoded decode(const std::string& text) {
 
 // ---- files ----------------------------------------------------------------
 
-struct ReadResult {
-  bool exists = false;
-  std::string text;
-  std::string error;  // set when it exists but cannot be read
-};
-
-ReadResult readFile(const fs::path& path) {
-  ReadResult r;
-  // Only a regular file is opened: opening a FIFO or a device could block for ever. The check is
-  // made again on what was opened, which O_NONBLOCK keeps from blocking if the path changed.
-  struct stat before {};
-  if (::stat(path.c_str(), &before) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return r;  // no file, or not even the folder
-    r.exists = true;
-    r.error = "cannot be examined: " + errnoText(errno);
-    return r;
-  }
-  if (!S_ISREG(before.st_mode)) {
-    r.exists = true;
-    r.error = "is not a regular file";
-    return r;
-  }
-  int raw = -1;
-  do {
-    raw = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  } while (raw < 0 && errno == EINTR);
-  Fd fd(raw);
-  if (!fd.valid()) {
-    if (errno == ENOENT || errno == ENOTDIR) return r;  // gone since
-    r.exists = true;
-    r.error = "cannot be opened: " + errnoText(errno);
-    return r;
-  }
-  r.exists = true;
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) {
-    r.error = "cannot be examined: " + errnoText(errno);
-    return r;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    r.error = "is not a regular file";
-    return r;
-  }
-  if (static_cast<std::uintmax_t>(st.st_size) > kMaxFileBytes) {
-    r.error = "is too large (" + std::to_string(st.st_size) + " bytes)";
-    return r;
-  }
-  // Bounded by the size limit: every round either reads something or ends.
-  char buf[16384];
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;  // a signal came: no fault of the file
-      r.error = "cannot be read: " + errnoText(errno);
-      return r;
-    }
-    if (n == 0) break;
-    r.text.append(buf, static_cast<std::size_t>(n));
-    if (r.text.size() > kMaxFileBytes) {
-      r.error = "is too large";
-      return r;
-    }
-  }
-  return r;
-}
-
 // Moves a broken file to <file>.broken-<N>, N the first number not yet taken, never replacing an
 // earlier one. Returns the new path, or nullopt with errno set.
 std::optional<fs::path> setAside(const fs::path& path) {
@@ -457,7 +371,7 @@ std::shared_ptr<Record> FileRecordStore::open(const std::string& name) {
 
   Record::Map values;
   bool keepOff = false;  // set when a broken file is still in the way: never write over it
-  ReadResult file = readFile(path);
+  FileText file = readRegularFile(path, kMaxFileBytes);
   std::string problem = file.error;
   if (file.exists && problem.empty()) {
     Decoded d = decode(file.text);
