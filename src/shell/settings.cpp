@@ -1,13 +1,13 @@
 #include "shell/settings.h"
 
-#include <fstream>
+#include <algorithm>
 #include <functional>
-#include <iterator>
 #include <map>
 
 #include "runtime/content/library.h"
 #include "runtime/content/strict_json.h"
 #include "runtime/services/download.h"
+#include "runtime/services/regular_file.h"
 
 namespace shell {
 
@@ -32,6 +32,13 @@ namespace {
 
 using nlohmann::json;
 
+// The longest text of each kind, in characters, and the largest settings file, which holds every
+// field at its longest several times over.
+constexpr std::size_t kMaxAddress = 2000;
+constexpr std::size_t kMaxUnit = 200;
+constexpr std::size_t kMaxPath = 1000;
+constexpr std::size_t kMaxFileBytes = 1u << 20;
+
 struct Reader {
   const std::string& file;
 
@@ -39,21 +46,25 @@ struct Reader {
     throw rt::ContentError(file + ": field '" + field + "': " + what);
   }
 
-  std::string text(const json& v, const std::string& field) const {
+  std::string text(const json& v, const std::string& field, std::size_t maxChars) const {
     if (!v.is_string()) fail(field, "not a text");
     std::string s = v.get<std::string>();
     if (s.empty()) fail(field, "empty");
+    // Characters of UTF-8: every byte but the continuing ones starts one.
+    auto chars = std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    if (static_cast<std::size_t>(chars) > maxChars) fail(field, "longer than " + std::to_string(maxChars) + " characters");
     for (unsigned char c : s)
       if (c < 0x20 || c == 0x7F) fail(field, "holds a control character");
     return s;
   }
   std::string page(const json& v, const std::string& field) const {
-    std::string s = text(v, field);
+    std::string s = text(v, field, kMaxAddress);
     if (!rt::isWebAddress(s)) fail(field, "not an http or https address");
     return s;
   }
+  std::string unit(const json& v, const std::string& field) const { return text(v, field, kMaxUnit); }
   std::string digest(const json& v, const std::string& field) const {
-    std::string s = text(v, field);
+    std::string s = text(v, field, kMaxUnit);
     if (s.size() != 64) fail(field, "not a SHA-256 digest (64 hexadecimal digits)");
     for (char& c : s) {
       if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');
@@ -62,7 +73,7 @@ struct Reader {
     return s;
   }
   std::string contentFile(const json& v, const std::string& field) const {
-    std::string s = text(v, field);
+    std::string s = text(v, field, kMaxPath);
     std::filesystem::path p(s);
     if (p.is_absolute() || s.front() == '/') fail(field, "not a path relative to the content folder");
     for (const auto& part : p)
@@ -107,9 +118,9 @@ Settings settingsFromJson(std::string_view text, const std::string& fileName) {
       {"makerStorePage", [&](const json& v, const std::string& f) { s.makerStorePage = r.page(v, f); }},
       {"socialPage", [&](const json& v, const std::string& f) { s.socialPage = r.page(v, f); }},
       {"levelServer", [&](const json& v, const std::string& f) { s.levelServer = r.page(v, f); }},
-      {"bannerID", [&](const json& v, const std::string& f) { s.bannerID = r.text(v, f); }},
-      {"fullID", [&](const json& v, const std::string& f) { s.fullID = r.text(v, f); }},
-      {"videoID", [&](const json& v, const std::string& f) { s.videoID = r.text(v, f); }},
+      {"bannerID", [&](const json& v, const std::string& f) { s.bannerID = r.unit(v, f); }},
+      {"fullID", [&](const json& v, const std::string& f) { s.fullID = r.unit(v, f); }},
+      {"videoID", [&](const json& v, const std::string& f) { s.videoID = r.unit(v, f); }},
       {"musicFile", [&](const json& v, const std::string& f) { s.musicFile = r.contentFile(v, f); }},
       {"walkthroughPages", [&](const json& v, const std::string& f) { r.table(v, f, 1, kLevels, s.walkthroughPages, &Reader::page); }},
       {"moreGamesPages", [&](const json& v, const std::string& f) { r.table(v, f, 1, kMoreGames, s.moreGamesPages, &Reader::page); }},
@@ -126,10 +137,10 @@ Settings settingsFromJson(std::string_view text, const std::string& fileName) {
 }
 
 Settings readSettings(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw rt::ContentError(file.string() + ": cannot be read");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return settingsFromJson(text, file.string());
+  rt::FileText in = rt::readRegularFile(file, kMaxFileBytes);
+  if (!in.exists) throw rt::ContentError(file.string() + ": no such file");
+  if (!in.error.empty()) throw rt::ContentError(file.string() + ": " + in.error);
+  return settingsFromJson(in.text, file.string());
 }
 
 std::string moduleAddress(const Settings& s, int n) {

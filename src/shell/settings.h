@@ -41,8 +41,11 @@ struct Settings {
 // out keeps its default. The tables are objects keyed by number ("walkthroughPages" 1 to 25,
 // "moreGamesPages" 1 to 17, "moduleDigests" 9 to 25); pages and the level server are http or https
 // addresses, digests 64 hexadecimal digits, the music a relative path under the content folder.
+// An address holds at most 2,000 characters, an ad unit 200 and the music's path 1,000.
 // Throws rt::ContentError naming the file and the field at the first thing that is wrong.
 Settings settingsFromJson(std::string_view text, const std::string& fileName);
+// The same from a file, which must be a regular file of at most 1 MiB: anything else (a folder, a
+// FIFO, a device) is refused with rt::ContentError without waiting on it or reading it.
 Settings readSettings(const std::filesystem::path& file);
 
 // The download address of level n's module.

@@ -1,15 +1,23 @@
 // The settings file: what it sets, what it leaves as it was, and every way it can be wrong.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
+#include <future>
 #include <string>
 
 #include "runtime/content/library.h"
+#include "runtime/services/regular_file.h"
 #include "shell/settings.h"
 
 namespace {
+
+using rt::Fd;
 
 const std::string kDigest(64, 'a');
 
@@ -65,6 +73,10 @@ TEST(SettingsFile, ABadFileFailsNamingTheFileAndTheField) {
       {R"({"moreGamesPages": {"2": "javascript:x"}})", "field 'moreGamesPages.2': not an http or https address"},
       {R"({"musicFile": "/etc/passwd"})", "field 'musicFile': not a path relative to the content folder"},
       {R"({"musicFile": "sound/../../x.ogg"})", "field 'musicFile': leaves the content folder"},
+      {R"({"bannerID": ")" + std::string(201, 'b') + "\"}", "field 'bannerID': longer than 200 characters"},
+      {R"({"levelServer": "http://x/)" + std::string(1992, 'p') + "\"}", "field 'levelServer': longer than 2000 characters"},
+      {R"({"moreGamesPages": {"3": "https://x/)" + std::string(1991, 'p') + "\"}}", "field 'moreGamesPages.3': longer than 2000"},
+      {R"({"musicFile": ")" + std::string(1001, 'm') + "\"}", "field 'musicFile': longer than 1000 characters"},
   };
   for (const auto& c : cases) {
     try {
@@ -85,6 +97,44 @@ TEST(SettingsFile, IsReadFromDiskAndAMissingFileIsAnError) {
   }
   EXPECT_EQ(shell::readSettings(dir / "s.json").levelServer, "http://127.0.0.1:9");
   EXPECT_THROW(shell::readSettings(dir / "none.json"), rt::ContentError);
+  std::filesystem::remove_all(dir);
+}
+
+// Only a regular file of bounded size is read: a folder, a FIFO, an endless device or a huge
+// file is refused at once with the file named.
+TEST(SettingsFile, WhatIsNoSmallRegularFileIsRefused) {
+  auto dir = std::filesystem::temp_directory_path() / ("tb-settings-odd-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "folder.json");
+  ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0600), 0);
+  {
+    std::ofstream big(dir / "big.json");
+    big << "{" << std::string(2u << 20, ' ') << "}";
+  }
+  struct Case { std::filesystem::path file; std::string message; } cases[] = {
+      {dir / "folder.json", "is not a regular file"},
+      {dir / "fifo.json", "is not a regular file"},
+      {"/dev/zero", "is not a regular file"},
+      {dir / "big.json", "is too large"},
+      {dir / "none.json", "no such file"},
+  };
+  for (const auto& c : cases) {
+    auto reading = std::async(std::launch::async, [&] {
+      try {
+        shell::readSettings(c.file);
+      } catch (const rt::ContentError& e) {
+        return std::string(e.what());
+      }
+      return std::string("accepted");
+    });
+    if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      ADD_FAILURE() << c.file << ": still waiting";
+      // Lets the reader go: a writer that ends at once.
+      Fd writer(::open(c.file.c_str(), O_WRONLY | O_NONBLOCK));
+    }
+    std::string what = reading.get();
+    EXPECT_EQ(what.rfind(c.file.string() + ": ", 0), 0u) << what;
+    EXPECT_NE(what.find(c.message), std::string::npos) << what;
+  }
   std::filesystem::remove_all(dir);
 }
 
