@@ -109,7 +109,7 @@ void DragDial::released() {
   // The final phase: no more input, and the check a moment later.
   armed_ = false;
   if (auto* b = reset_.get()) b->off(rt::EventType::MouseDown, this, &DragDial::resetPressed);
-  rt::setTimeout(r.checkDelayMs, [this] { check(""); }, life());
+  later(r.checkDelayMs, [this] { check(""); });
 }
 
 void DragDial::count(int k) {

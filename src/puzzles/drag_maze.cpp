@@ -155,7 +155,7 @@ void DragMaze::arrive(std::size_t k) {
   }
   t.following = false;
   endDrag();
-  if (row_->checkDelayMs > 0) rt::setTimeout(row_->checkDelayMs, [this] { check(""); }, life());
+  if (row_->checkDelayMs > 0) later(row_->checkDelayMs, [this] { check(""); });
   else check("");
 }
 

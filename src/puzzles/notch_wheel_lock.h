@@ -17,6 +17,7 @@
 //   view             view           "draw2pg"
 //   ad               ad             InHandover (first in the delayed hand-over) or AtCheck (at once)
 //   delay            delayMs        200
+//   left in time     lostWhenLeft   false (true: a hand-over whose view was left does nothing)
 //
 // Register the rows with registerNotchWheelLocks(classes, rows).
 #include <string>
@@ -44,6 +45,7 @@ struct NotchWheelColumns {
   std::string view;
   enum class Ad { InHandover, AtCheck } ad = Ad::InHandover;
   double delayMs = 200;
+  bool lostWhenLeft = false;
 };
 
 // The row of a member: the wheels take presses at once, and the hand-over runs in the family's

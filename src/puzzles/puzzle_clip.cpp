@@ -34,6 +34,7 @@ PuzzleClip::PuzzleClip(std::shared_ptr<const PuzzleRow> row) : row_(std::move(ro
 
 void PuzzleClip::made() {
   stop();
+  if ((level_ = room::RoomLevel::of(*this))) levelLife_ = level_->life();
   missing_.clear();
   // Every multi-frame picture rests on the frame it is shown; a missing one is named once.
   auto need = [this](const std::vector<PartSet>& sets) {
@@ -58,6 +59,17 @@ void PuzzleClip::made() {
   };
   if (row_->startDelayMs <= 0) start();
   else rt::setTimeout(row_->startDelayMs, start, life());
+}
+
+room::RoomLevel* PuzzleClip::level() {
+  if (rt::alive(levelLife_)) return level_;
+  return room::RoomLevel::of(*this);
+}
+
+void PuzzleClip::later(double ms, std::function<void()> step) {
+  auto* l = level();
+  if (!l) return;
+  l->later(ms, [keep = self(), step = std::move(step)] { step(); }, weak());
 }
 
 bool PuzzleClip::flag(const std::string& flagName) {
@@ -90,7 +102,7 @@ void PuzzleClip::pressed(rt::Event& e) {
     press(s.stem, *k);
     if (destroyed()) return;
     if (row_->checkDelayMs > 0) {
-      rt::setTimeout(row_->checkDelayMs, [this, pressedName] { check(pressedName); }, life());
+      later(row_->checkDelayMs, [this, pressedName] { check(pressedName); });
     } else {
       check(pressedName);
     }
@@ -108,12 +120,12 @@ void PuzzleClip::check(const std::string& pressedName) {
   if (solved_ || !matched()) return;
   if (row_->gateDelayMs > 0) {
     run(row_->onMatch, pressedName);
-    rt::setTimeout(row_->gateDelayMs, [this, pressedName] {
+    later(row_->gateDelayMs, [this, pressedName] {
       if (solved_ || !gateHolds()) return;
       solved_ = true;
       solving();
       run(row_->handover, pressedName);
-    }, life());
+    });
     return;
   }
   if (!gateHolds()) return;
@@ -136,21 +148,21 @@ void PuzzleClip::run(const std::vector<Step>& steps, const std::string& pressedN
   if (!l) return;
   auto keep = self();
   std::weak_ptr<rt::DisplayObject> me = weak();
+  const bool needsPuzzle = row_->handoverNeedsPuzzle;
   for (const auto& s : steps) {
     if (!appliesTo(s.onlyAfterPressOf, pressedName)) continue;
-    if (s.afterMs <= 0) {
-      runStep(s, *l, me);
-    } else {
-      // Bound to the level: the level's part of a step happens even when the view is left.
-      rt::setTimeout(s.afterMs, [s, l, me] { runStep(s, *l, me); }, l->life());
-    }
+    if (s.afterMs <= 0) runStep(s, *l, me, needsPuzzle);
+    else l->later(s.afterMs, [s, l, me, needsPuzzle] { runStep(s, *l, me, needsPuzzle); }, me);
   }
 }
 
-void PuzzleClip::runStep(const Step& s, room::RoomLevel& level, const std::weak_ptr<rt::DisplayObject>& puzzle) {
+void PuzzleClip::runStep(const Step& s, room::RoomLevel& level, const std::weak_ptr<rt::DisplayObject>& puzzle, bool needsPuzzle) {
   auto p = std::dynamic_pointer_cast<PuzzleClip>(puzzle.lock());
   bool here = p && !p->destroyed() && p->onStage();
-  if (!here && !s.writesLevelOnly()) return;
+  if (!here && (needsPuzzle || !s.writesLevelOnly())) {
+    if (!needsPuzzle && !s.frameFlag.empty()) level.flags.set(s.frameFlag, true);
+    return;
+  }
   switch (s.kind) {
     case Step::Kind::PiecesOff: p->setLive(false); break;
     case Step::Kind::Interstitial:

@@ -21,9 +21,14 @@
 //      `onMatch` at once and reads the gate only that much later, without looking at the faces
 //      again.
 //   4. Hand-over: the steps of `handover`, each `afterMs` after the solving press, in row order.
-//      A puzzle hands over once per build. A step left pending when the puzzle is gone (its view
-//      left) still makes its writes to the level (flags, callbacks, interstitial) and skips the
-//      ones that touch the discarded clip (pieces, frames, the view change).
+//      A puzzle hands over once per build.
+//
+// The delayed check, the gate read and the hand-over's steps outlive the puzzle's view: they are
+// the room's timed steps (RoomLevel::later). A check whose view was left judges the puzzle as it
+// stood when it was left, and a step of a puzzle that is gone makes its writes to the level
+// (flags, callbacks, interstitial; the flag a frame of the discarded clip would have set) and
+// skips what touches the clip (pieces, frames, the view change): the player stays where they
+// are. A row with `handoverNeedsPuzzle` drops such steps altogether.
 //
 // A puzzle keeps no state outside itself; the level's flags bring back a solved state.
 #include <functional>
@@ -57,6 +62,8 @@ struct Step {
   int frame = 0;
   // Runs only when the solving press was on a part of this stem ("up_btn"); empty: always.
   std::string onlyAfterPressOf{};
+  // The flag the frame a step sends a clip to sets; set by the step itself when that clip is gone.
+  std::string frameFlag{};
   // Whether the step still runs once the puzzle is gone.
   bool writesLevelOnly() const { return kind == Kind::Interstitial || kind == Kind::SetFlag || kind == Kind::Call; }
 };
@@ -70,7 +77,11 @@ inline Step interstitial(double ms = 0, std::string onlyAfterPressOf = "") {
 }
 inline Step setFlag(std::string flag, double ms = 0) { return {Step::Kind::SetFlag, ms, std::move(flag)}; }
 inline Step levelView(std::string label, double ms = 0) { return {Step::Kind::LevelView, ms, std::move(label)}; }
-inline Step holderFrame(int frame, double ms = 0) { return {Step::Kind::HolderFrame, ms, "", frame}; }
+inline Step holderFrame(int frame, double ms = 0, std::string frameFlag = "") {
+  Step s{Step::Kind::HolderFrame, ms, "", frame};
+  s.frameFlag = std::move(frameFlag);
+  return s;
+}
 inline Step ownFrame(int frame, double ms = 0) { return {Step::Kind::OwnFrame, ms, "", frame}; }
 inline Step levelClip(std::string path, int frame, double ms = 0) { return {Step::Kind::LevelClip, ms, std::move(path), frame}; }
 inline Step call(std::string method, double ms = 0) { return {Step::Kind::Call, ms, std::move(method)}; }
@@ -101,6 +112,9 @@ struct PuzzleRow {
   double gateDelayMs = 0;               // a match reads the gate only this long later
   std::vector<Step> onMatch{};          // steps of every match, gated or not (with gateDelayMs)
   std::vector<Step> handover{};         // steps of the solve
+  // A hand-over step that falls due once the puzzle is gone does nothing at all: the puzzle is
+  // solved again on a later entry.
+  bool handoverNeedsPuzzle = false;
   virtual ~PuzzleRow() = default;
 };
 
@@ -137,7 +151,8 @@ class PuzzleClip : public rt::Clip {
   // Runs on the solving press, before the hand-over's steps.
   virtual void solving() {}
 
-  room::RoomLevel* level() { return room::RoomLevel::of(*this); }
+  // The level the puzzle was made in, also once the puzzle is gone.
+  room::RoomLevel* level();
   bool flag(const std::string& flagName);
   void setFlag(const std::string& flagName);
   rt::Clip* clipNamed(const std::string& childName) { return child<rt::Clip>(childName); }
@@ -145,14 +160,19 @@ class PuzzleClip : public rt::Clip {
   void setLive(bool on);
   // Runs the check now, as after a press on `stem`.
   void check(const std::string& stem);
+  // A step of the puzzle `ms` from now that outlives its view: bound to the level, with the
+  // puzzle kept until it runs (RoomLevel::later).
+  void later(double ms, std::function<void()> step);
 
  private:
   void made();
   void pressed(rt::Event& e);
   bool gateHolds();
   void run(const std::vector<Step>& steps, const std::string& stem);
-  static void runStep(const Step& s, room::RoomLevel& level, const std::weak_ptr<rt::DisplayObject>& puzzle);
+  static void runStep(const Step& s, room::RoomLevel& level, const std::weak_ptr<rt::DisplayObject>& puzzle, bool needsPuzzle);
   std::shared_ptr<const PuzzleRow> row_;
+  room::RoomLevel* level_ = nullptr;
+  rt::LifeToken levelLife_{};
   std::vector<std::string> missing_;
   bool live_ = false;
   bool solved_ = false;

@@ -158,7 +158,7 @@ void WireTrace::released() {
 
 void WireTrace::connect(std::size_t k) {
   plugs_[k].connected = true;
-  if (row_->checkDelayMs > 0) rt::setTimeout(row_->checkDelayMs, [this] { check(""); }, life());
+  if (row_->checkDelayMs > 0) later(row_->checkDelayMs, [this] { check(""); });
   else check("");
 }
 

@@ -136,6 +136,7 @@ rt::DisplayObject* RoomLevel::find(std::string_view path) {
 
 void RoomLevel::setControl(const std::string& control, bool shown) {
   if (control.empty()) return;
+  if (shown && inStep() && markerHides(control)) return;
   if (auto* c = getChildByName(control)) c->visible = shown;
 }
 
@@ -147,7 +148,27 @@ bool RoomLevel::panelBlocked() {
 
 // ---- views ---------------------------------------------------------------
 
+void RoomLevel::applyRestore(const Restore& r) {
+  auto* c = find(r.child);
+  if (!c) return;
+  switch (r.kind) {
+    case Restore::Kind::Hide: c->visible = false; break;
+    case Restore::Kind::Show: c->visible = true; break;
+    case Restore::Kind::Frame:
+      if (auto* clip = c->as<rt::Clip>()) clip->gotoAndStop(r.frame);
+      break;
+    case Restore::Kind::Play:
+      if (auto* clip = c->as<rt::Clip>()) clip->gotoAndPlay(r.frame);
+      break;
+    case Restore::Kind::Inert:
+      c->mouseEnabled = false;
+      if (auto* box = c->as<rt::Container>()) box->mouseChildren = false;
+      break;
+  }
+}
+
 void RoomLevel::enterView(const ViewDef& v) {
+  ++entries_;
   stop();
   if (v.hub && v.setupAfterMs) {
     // After the entry's own wiring and restores have run; once per entry.
@@ -159,27 +180,81 @@ void RoomLevel::enterView(const ViewDef& v) {
   if (!v.parent.empty()) backStack.push(v.parent);
   for (const auto& w : v.wires)
     if (auto* c = find(w.child)) wire(*c, w.handler, eventFor(w));
-  for (const auto& r : v.restores) {
-    if (!r.when.empty() && !isSet(r.when)) continue;
-    auto* c = find(r.child);
-    if (!c) continue;
-    switch (r.kind) {
-      case Restore::Kind::Hide: c->visible = false; break;
-      case Restore::Kind::Show: c->visible = true; break;
-      case Restore::Kind::Frame:
-        if (auto* clip = c->as<rt::Clip>()) clip->gotoAndStop(r.frame);
-        break;
-      case Restore::Kind::Play:
-        if (auto* clip = c->as<rt::Clip>()) clip->gotoAndPlay(r.frame);
-        break;
-      case Restore::Kind::Inert:
-        c->mouseEnabled = false;
-        if (auto* box = c->as<rt::Container>()) box->mouseChildren = false;
-        break;
-    }
-  }
+  for (const auto& r : v.restores)
+    if (restoreHolds(r)) applyRestore(r);
   for (const auto& f : v.sets) flags.set(f, true);
   if (v.then) v.then();
+}
+
+void RoomLevel::enterAgain(const ViewDef& v) {
+  ++entries_;
+  for (const auto& r : v.restores)
+    if (restoreHolds(r)) applyRestore(r);
+  for (const auto& f : v.sets) flags.set(f, true);
+  if (v.then) v.then();
+  if (!params_.endLabel->empty() && v.label == *params_.endLabel) endSequence();
+}
+
+const ViewDef* RoomLevel::shownView() const {
+  const std::string label = frameLabel();
+  if (label.empty()) return nullptr;
+  for (const auto& v : views_)
+    if (v.label == label) return &v;
+  return nullptr;
+}
+
+void RoomLevel::goView(const std::string& label) {
+  if (inStep() && label == frameLabel())
+    if (const ViewDef* v = shownView()) {
+      enterAgain(*v);
+      return;
+    }
+  gotoAndStop(label);
+}
+
+// ---- timed steps -----------------------------------------------------------------
+
+int RoomLevel::later(double ms, std::function<void()> step, std::weak_ptr<rt::DisplayObject> shownBy) {
+  return rt::setTimeout(ms, [this, step = std::move(step), shownBy = std::move(shownBy)] {
+    auto by = shownBy.lock();
+    runStep(step, by && !by->destroyed() && by->onStage() ? by.get() : nullptr);
+  }, life());
+}
+
+namespace {
+// Whether one of the two holds the other, or they are one.
+bool related(const rt::DisplayObject* a, const rt::DisplayObject* b) {
+  for (const rt::DisplayObject* p = a; p; p = p->parent())
+    if (p == b) return true;
+  for (const rt::DisplayObject* p = b; p; p = p->parent())
+    if (p == a) return true;
+  return false;
+}
+}  // namespace
+
+void RoomLevel::runStep(const std::function<void()>& step, const rt::DisplayObject* shownBy) {
+  if (inStep()) {
+    step();
+    return;
+  }
+  auto keep = self();
+  const ViewDef* view = shownView();
+  const int entry = entries_;
+  std::vector<bool> held;
+  if (view)
+    for (const auto& r : view->restores) held.push_back(restoreHolds(r));
+  ++stepDepth_;
+  step();
+  // What the step wrote, shown by the view that stands: the restores that now hold run.
+  if (view && entries_ == entry && shownView() == view)
+    for (std::size_t i = 0; i < view->restores.size(); ++i) {
+      const Restore& r = view->restores[i];
+      if (held[i] || !restoreHolds(r)) continue;
+      auto* o = find(r.child);
+      if (shownBy && o && related(o, shownBy)) continue;
+      applyRestore(r);
+    }
+  --stepDepth_;
 }
 
 void RoomLevel::setup() {
@@ -215,22 +290,26 @@ rt::EventType RoomLevel::eventFor(const Wire& w) const {
   return rt::EventType::MouseDown;
 }
 
+const MarkerRow* RoomLevel::markerRow(const std::string& label) const {
+  const MarkerRow* fallback = nullptr;
+  for (const auto& r : *params_.viewMarker) {
+    if (r.view == label) return &r;
+    if (r.view.empty() && !fallback) fallback = &r;
+  }
+  return fallback;
+}
+
 void RoomLevel::viewMarker(const std::string& label) {
-  const MarkerRow* row = nullptr;
-  for (const auto& r : *params_.viewMarker)
-    if (r.view == label) {
-      row = &r;
-      break;
-    }
-  if (!row)
-    for (const auto& r : *params_.viewMarker)
-      if (r.view.empty()) {
-        row = &r;
-        break;
-      }
-  if (!row) return;
-  for (const auto& [control, shown] : row->controls)
-    if (auto* c = find(control)) c->visible = shown;
+  if (const MarkerRow* row = markerRow(label))
+    for (const auto& [control, shown] : row->controls)
+      if (auto* c = find(control)) c->visible = shown;
+}
+
+bool RoomLevel::markerHides(const std::string& control) const {
+  if (const MarkerRow* row = markerRow(frameLabel()))
+    for (const auto& [c, shown] : row->controls)
+      if (c == control) return !shown;
+  return false;
 }
 
 void RoomLevel::back() {
@@ -238,7 +317,7 @@ void RoomLevel::back() {
     if (!isSet(h.when) || isSet(h.picked)) continue;
     flags.set(h.picked, true);
     int item = h.item;
-    rt::setTimeout(h.delayMs, [this, item] { store(item); }, life());
+    later(h.delayMs, [this, item] { store(item); });
   }
   if (auto label = backStack.pop()) gotoAndStop(*label);
 }

@@ -275,12 +275,15 @@ class RoomLevel : public rt::Clip {
   // ---- the machinery's operations --------------------------------------------
   void setup();                            // the hub's set-up, once-guarded inside
   void viewMarker(const std::string& label);
+  // Whether the marker row of the view shown hides `control`.
+  bool markerHides(const std::string& control) const;
   void back();
   // A level method with no arguments, called by name (release callbacks and the like); false
   // when the level has no method of that name.
   bool call(std::string_view method);
   void dispatch(const HotspotTable& table, rt::Event& e);
-  void goView(const std::string& label) { gotoAndStop(label); }
+  // Sends the room to a view; from a timed step, a send to the view shown is an entry of it.
+  void goView(const std::string& label);
   void pickup(rt::Event& e);
   // Whether taking item n runs a clean-up that takes an item out of the bar (making room).
   bool pickupFreesASlot(int n) const;
@@ -298,12 +301,33 @@ class RoomLevel : public rt::Clip {
   void closePanel(rt::Event& e);
   void endSequence();
   void handover();
+  // Shows or hides a control of the level; a timed step never shows one that the marker of the
+  // view shown hides.
   void setControl(const std::string& control, bool shown);
   void setBackVisible(bool shown) { setControl(params_.backButton, shown); }
   void setBlockerVisible(bool shown) { setControl(params_.blocker, shown); }
   bool panelBlocked();
   bool ended() const { return ended_; }
   void applyEffect(const Effect& fx);
+  // ---- timed steps ---------------------------------------------------------------------
+  // A one-shot step of a clip, a puzzle or the room, `ms` from now. It is bound to the level,
+  // not to the view it was started in, and runs under the room's rule for such steps:
+  //  - its writes to the level happen whatever view is shown (what it does to a discarded clip
+  //    is the caller's to skip);
+  //  - a send to the view shown is an entry of that view: its restores run, then the flags it
+  //    sets and the level's own step (the hub's end test); nothing is pushed or wired again;
+  //  - it shows no control that the marker of the view shown hides;
+  //  - when it is done, the restores of the view shown that hold now and did not before run,
+  //    so that the clips shown agree with the flags. `shownBy` is the clip that stepped, if it
+  //    still stands: it shows the step's result itself, so restores of it (or of its holders
+  //    and its children) are left alone.
+  int later(double ms, std::function<void()> step, std::weak_ptr<rt::DisplayObject> shownBy = {});
+  // Runs `step` now under that rule.
+  void runStep(const std::function<void()>& step, const rt::DisplayObject* shownBy = nullptr);
+  bool inStep() const { return stepDepth_ > 0; }
+  // The definition of the view shown; null on a frame that is no view.
+  const ViewDef* shownView() const;
+
   // A further table's check (drags, counted items, callbacks), run with the others at attach.
   void resolveAlso(std::function<std::vector<std::string>()> check) { checks_.push_back(std::move(check)); }
 
@@ -337,10 +361,18 @@ class RoomLevel : public rt::Clip {
   void symbolAttached() override;
   rt::EventType eventFor(const Wire& w) const;
   void mark(int n, bool on);
+  // The marker row a view takes: the one naming it, else the one with no view; null: none.
+  const MarkerRow* markerRow(const std::string& label) const;
   // Every name of the tables that the content or the level does not have, one line each.
   std::vector<std::string> unresolvedNames() const;
   void enterView(const ViewDef& v);
+  // A timed step's send to the view shown: the restores, the flags set and the level's step.
+  void enterAgain(const ViewDef& v);
+  void applyRestore(const Restore& r);
+  bool restoreHolds(const Restore& r) const { return r.when.empty() || isSet(r.when); }
   std::map<std::string, Handler> handlers_;
+  int stepDepth_ = 0;     // timed steps running, one inside another
+  int entries_ = 0;       // view entries so far, counted to tell a step that changed the view
   bool ended_ = false;  // the end runs once per level object
   std::vector<ViewDef> views_{};
   std::vector<std::unique_ptr<HotspotTable>> hotspotTables_{};

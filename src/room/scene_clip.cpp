@@ -35,7 +35,7 @@ void levelWrites(RoomLevel& l, const std::vector<FrameAction>& actions) {
         // A step that ran on without its clip still changes the view.
         RoomLevel* level = &l;
         std::string label = a.a;
-        rt::setTimeout(a.ms, [level, label] { level->goView(label); }, l.life());
+        l.later(a.ms, [level, label] { level->goView(label); });
         break;
       }
       default: break;
@@ -74,7 +74,7 @@ void finishStepsWithoutClip(RoomLevel& level, std::shared_ptr<const ClipRow> row
   for (const auto& a : *actions)
     if (a.kind == FrameAction::Kind::Step) {
       RoomLevel* l = &level;
-      rt::setTimeout(a.ms, [l, row, next = frame + 1] { finishStepsWithoutClip(*l, row, next); }, level.life());
+      level.later(a.ms, [l, row, next = frame + 1] { finishStepsWithoutClip(*l, row, next); });
     }
 }
 
@@ -129,11 +129,11 @@ void SceneClip::arrive(int frame) {
         auto row = row_;
         int next = frame + 1;
         if (!l) break;
-        rt::setTimeout(a.ms, [l, me, row, next] {
+        l->later(a.ms, [l, me, row, next] {
           auto clip = std::dynamic_pointer_cast<rt::Clip>(me.lock());
           if (clip && !clip->destroyed() && clip->onStage()) clip->gotoAndStop(next);
           else finishStepsWithoutClip(*l, row, next);
-        }, l->life());
+        }, me);
         break;
       }
       default:
@@ -185,13 +185,15 @@ void SceneClip::arrive(int frame) {
           case FrameAction::Kind::ViewAfter: {
             std::string label = a.a;
             if (a.n == 1) {
-              // Bound to this clip, and only while it still stands on this frame.
-              rt::setTimeout(a.ms, [this, l, label, frame] {
-                if (currentFrame() == frame) l->goView(label);
-              }, life());
+              // Only while this clip still stands, on this frame.
+              std::weak_ptr<rt::DisplayObject> me = weak();
+              l->later(a.ms, [l, me, label, frame] {
+                auto clip = std::dynamic_pointer_cast<rt::Clip>(me.lock());
+                if (clip && !clip->destroyed() && clip->currentFrame() == frame) l->goView(label);
+              }, me);
             } else {
-              // Bound to the level: the view changes even when this clip's view was left meanwhile.
-              rt::setTimeout(a.ms, [l, label] { l->goView(label); }, l->life());
+              // The view changes even when this clip's view was left meanwhile.
+              l->later(a.ms, [l, label] { l->goView(label); });
             }
             break;
           }
