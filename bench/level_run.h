@@ -32,9 +32,11 @@ struct LevelRun {
   rt::Runtime runtime;
   std::shared_ptr<BenchHost> host = std::make_shared<BenchHost>();
   double now = 0;
-  LevelRun() {
+  // Every level's content is read up front, so that making a level measures the making alone;
+  // or, with `readUpFront` false, by each level at its first start, as in the game.
+  explicit LevelRun(bool readUpFront = true) {
     levels::registerLevels(runtime.classes);
-    levels::loadLevelContent(runtime);
+    for (int n = 1; readUpFront && runtime.classes.has("level" + std::to_string(n)); ++n) levels::readLevelContent(runtime, n);
     runtime.stage().addChild(host);
   }
   // Makes the level by class name; its first view runs as it joins the stage.

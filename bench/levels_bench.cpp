@@ -1,10 +1,12 @@
-// The built-in levels: making each level and running its first view (budget 2 ms), a still tick
+// The built-in levels: making each level and running its first view (budget 2 ms), the same at
+// the level's first start in a run, when it reads its content first, a still tick
 // of its first view (budget 50 microseconds), and ticks of the views that move by themselves
 // (level 4's wire board while its line is drawn, level 8's light table with its running lights;
 // budget 50 microseconds).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
 
 #include "level_run.h"
 #include "levels/level4/level4.h"
@@ -33,6 +35,26 @@ BENCHMARK_CAPTURE(BM_MakeLevelAndRunItsFirstView, level5, "level5")->Unit(benchm
 BENCHMARK_CAPTURE(BM_MakeLevelAndRunItsFirstView, level6, "level6")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_MakeLevelAndRunItsFirstView, level7, "level7")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_MakeLevelAndRunItsFirstView, level8, "level8")->Unit(benchmark::kMicrosecond);
+
+void BM_FirstStartReadsTheContent(benchmark::State& state, const char* name) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto run = std::make_unique<LevelRun>(false);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(run->start(name)->currentFrame());
+    state.PauseTiming();
+    run.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK_CAPTURE(BM_FirstStartReadsTheContent, level1, "level1")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstStartReadsTheContent, level2, "level2")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstStartReadsTheContent, level3, "level3")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstStartReadsTheContent, level4, "level4")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstStartReadsTheContent, level5, "level5")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstStartReadsTheContent, level6, "level6")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstStartReadsTheContent, level7, "level7")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstStartReadsTheContent, level8, "level8")->Unit(benchmark::kMillisecond);
 
 void BM_StillTickOfTheFirstView(benchmark::State& state, const char* name) {
   LevelRun run;

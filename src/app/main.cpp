@@ -41,8 +41,7 @@ int main(int argc, char** argv) {
                                             std::make_unique<rt::CurlDownloader>(), rt::defaultContentDir()));
   try {
     shell::registerShell(runtime);
-    levels::registerLevels(runtime.classes);
-    levels::loadLevelContent(runtime);
+    levels::registerLevels(runtime.classes);  // each level's content is read at its first start
   } catch (const rt::ContentError& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;

@@ -292,7 +292,14 @@ void Mainclass::startFunc() {
   setOphideVisible(false);
   if (!validLevel(lev)) return;
   if (lev < kFirstRemoteLevel) {
-    auto level = runtime().create("level" + std::to_string(lev));
+    // A level reads its content at its first start; a broken file leaves the level unmade and
+    // the sign up, naming file, symbol and field in the log.
+    std::shared_ptr<rt::Clip> level;
+    try {
+      level = runtime().create("level" + std::to_string(lev));
+    } catch (const rt::ContentError& e) {
+      return levelFailed(lev, e.what());
+    }
     auto* cont = clipNamed("cont_mc");
     if (!level || !cont) return levelFailed(lev, "it cannot start");
     if (auto* c = clipNamed("loader_mc")) c->visible = false;

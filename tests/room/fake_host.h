@@ -131,7 +131,6 @@ struct Game {
 
   Game() {
     levels::registerLevels(runtime.classes);
-    levels::loadLevelContent(runtime);
     runtime.stage().addChild(host);
   }
   // Starts a level by class name, as the shell does.

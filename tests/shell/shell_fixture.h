@@ -3,11 +3,13 @@
 // driver for taps.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 
+#include "levels/levels.h"
 #include "playscript/driver.h"
 #include "runtime/runtime.h"
 #include "shell/launch.h"
@@ -86,6 +88,13 @@ struct WithAds {
   std::unique_ptr<rt::Ads> ads;
 };
 
+// Asks ShellRun for the built-in levels in place of the test rooms, their content read from a
+// folder of the test's making.
+struct BuiltInLevels {
+  explicit BuiltInLevels(std::filesystem::path dir) : contentDir(std::move(dir)) {}
+  std::filesystem::path contentDir;
+};
+
 struct ShellRun {
   explicit ShellRun(rt::Record::Map preset = {}, shell::Settings settings = testSettings()) {
     memory().preset(shell::kRecordName, std::move(preset));
@@ -98,16 +107,24 @@ struct ShellRun {
     launchShell(settings);
   }
 
-  void launchShell(const shell::Settings& settings) {
+  explicit ShellRun(BuiltInLevels with, shell::Settings settings = testSettings()) {
+    runtime.contentDir = with.contentDir;
+    levels::registerLevels(runtime.classes);
+    launchShell(settings, false);
+  }
+
+  void launchShell(const shell::Settings& settings, bool testRooms = true) {
     shell::registerShell(runtime);
-    runtime.library.loadText(kTestRoom, "test_room.json");
     // Built-in levels 1 to 8 are test rooms; level 8 scores before it saves, as the real one does.
-    for (int n = 1; n <= 8; ++n)
-      runtime.classes.add("level" + std::to_string(n), [this, n] {
-        auto l = std::make_shared<TestLevel>(n, n == 8);
-        l->attachSymbol(*runtime.library.find("TestRoom"));
-        return l;
-      });
+    if (testRooms) {
+      runtime.library.loadText(kTestRoom, "test_room.json");
+      for (int n = 1; n <= 8; ++n)
+        runtime.classes.add("level" + std::to_string(n), [this, n] {
+          auto l = std::make_shared<TestLevel>(n, n == 8);
+          l->attachSymbol(*runtime.library.find("TestRoom"));
+          return l;
+        });
+    }
     app = shell::launch(runtime, settings);
     m = static_cast<shell::Mainclass*>(app.get());
   }

@@ -130,7 +130,7 @@ class JigsawBoard : public rt::Clip {
   int placed_ = 0;
 };
 
-// The level's scene clips, puzzle rows and classes.
+// The level's scene clips, puzzle rows and their classes (levels.cpp registers the level itself).
 void registerLevel2(rt::ClassRegistry& classes);
 
 }  // namespace levels

@@ -178,7 +178,6 @@ std::vector<puzzles::PuzzleRow> ringRows() {
 }  // namespace
 
 void registerLevel2(rt::ClassRegistry& classes) {
-  classes.add<level2>("level2");
   classes.add<OvenLock>("tgjhjh_1689");
   for (const char* flash : {"gbiupo__1540", "gbiupo_copy_1541", "gbiupo_copy2_1542"}) classes.add<PressFlash>(flash);
   classes.add<JigsawBoard>("JigsawBoard");

@@ -288,7 +288,6 @@ void level3::endTest() {
 }
 
 void registerLevel3(rt::ClassRegistry& classes) {
-  classes.add<level3>("level3");
   room::registerClipRows(classes, level3ClipRows());
   registerLevel3Puzzles(classes);
 }

@@ -51,7 +51,7 @@ class level3 : public room::RoomLevel {
 
 // The scene clips' rows of level 3.
 std::vector<room::ClipRow> level3ClipRows();
-// Registers the level, its clips and its puzzles.
+// Registers the level's clips and puzzles (levels.cpp registers the level itself).
 void registerLevel3(rt::ClassRegistry& classes);
 
 }  // namespace levels

@@ -389,7 +389,6 @@ std::vector<WireRow> wireRows() {
 }  // namespace
 
 void registerLevel4(rt::ClassRegistry& classes) {
-  classes.add<level4>("level4");
   room::registerClipRows(classes, level4ClipRows());
   registerDials(classes, dialRows());
   registerMazes(classes, mazeRows());

@@ -56,7 +56,7 @@ class level4 : public room::RoomLevel {
 
 // The scene clips' rows of level 4.
 std::vector<room::ClipRow> level4ClipRows();
-// Registers level 4, its clips and its puzzles.
+// Registers level 4's clips and puzzles (levels.cpp registers the level itself).
 void registerLevel4(rt::ClassRegistry& classes);
 
 }  // namespace levels

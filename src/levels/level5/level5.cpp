@@ -510,7 +510,6 @@ std::vector<DialRow> dialRows() {
 }  // namespace
 
 void registerLevel5(rt::ClassRegistry& classes) {
-  classes.add<level5>("level5");
   room::registerClipRows(classes, level5ClipRows());
   registerTapCycle(classes, tileRows());
   registerDials(classes, dialRows());

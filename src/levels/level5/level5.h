@@ -64,7 +64,7 @@ class level5 : public room::RoomLevel {
 
 // The scene clips' rows of level 5.
 std::vector<room::ClipRow> level5ClipRows();
-// Registers level 5, its clips and its puzzles.
+// Registers level 5's clips and puzzles (levels.cpp registers the level itself).
 void registerLevel5(rt::ClassRegistry& classes);
 
 }  // namespace levels

@@ -142,7 +142,6 @@ puzzles::TapCycleRow dialsRow() {
 }  // namespace
 
 void registerLevel6(rt::ClassRegistry& classes) {
-  classes.add<level6>("level6");
   room::registerClipRows(classes, level6ClipRows());
   classes.add<Circle>("L6Circle");
   using puzzles::NotchWheelColumns;

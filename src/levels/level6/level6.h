@@ -72,7 +72,7 @@ class level6 : public room::RoomLevel {
 
 // The scene clips' rows of level 6.
 std::vector<room::ClipRow> level6ClipRows();
-// Registers the level, its clips and its puzzles.
+// Registers the level's clips and puzzles (levels.cpp registers the level itself).
 void registerLevel6(rt::ClassRegistry& classes);
 
 }  // namespace levels

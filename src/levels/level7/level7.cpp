@@ -209,7 +209,6 @@ std::vector<room::ClipRow> level7ClipRows() {
 }
 
 void registerLevel7(rt::ClassRegistry& classes) {
-  classes.add<level7>("level7");
   room::registerClipRows(classes, level7ClipRows());
   namespace step = puzzles::step;
   // The tile puzzle under the flower pot, read from the clue card.

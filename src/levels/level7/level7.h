@@ -61,7 +61,7 @@ class level7 : public room::RoomLevel {
 
 // The scene clips' rows of level 7.
 std::vector<room::ClipRow> level7ClipRows();
-// Registers level 7, its clips and its puzzles.
+// Registers level 7's clips and puzzles (levels.cpp registers the level itself).
 void registerLevel7(rt::ClassRegistry& classes);
 
 }  // namespace levels

@@ -227,7 +227,6 @@ std::vector<room::ClipRow> level8ClipRows() {
 }
 
 void registerLevel8(rt::ClassRegistry& classes) {
-  classes.add<level8>("level8");
   room::registerClipRows(classes, level8ClipRows());
   // The light table of s8 and its copy in the hub.
   auto table = std::make_shared<const room::ClipRow>(room::ClipRow{

@@ -59,7 +59,7 @@ class level8 : public room::RoomLevel {
 
 // The scene clips' rows of level 8.
 std::vector<room::ClipRow> level8ClipRows();
-// Registers level 8, its clips and its puzzles.
+// Registers level 8's clips and puzzles (levels.cpp registers the level itself).
 void registerLevel8(rt::ClassRegistry& classes);
 
 }  // namespace levels

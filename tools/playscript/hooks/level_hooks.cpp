@@ -5,11 +5,11 @@
 namespace driver {
 
 void addLevelHooks(Hooks& h) {
-  // The built-in levels are registered and loaded before the shell boots.
+  // The built-in levels are registered before the shell boots; each reads its content at its
+  // first start, as in the game.
   auto shellBoot = h.boot;
   h.boot = [shellBoot](rt::Runtime& r) {
     levels::registerLevels(r.classes);
-    levels::loadLevelContent(r);
     if (shellBoot) shellBoot(r);
   };
   h.levelView = [](rt::Runtime& r) { return room::runningView(r.stage()); };
