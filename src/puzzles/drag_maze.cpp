@@ -119,7 +119,10 @@ void DragMaze::moved() {
 
 void DragMaze::wallTest(std::size_t k) {
   Token& t = tokens_[k];
-  if (t.in || !t.following || !wallTouched(t)) return;
+  if (!t.following || !wallTouched(t)) return;
+  // A token that was in and is dragged again is out once a wall sends it home.
+  if (t.in && row_->in == MazeRow::In::Frame2)
+    if (auto* c = t.token.as<rt::Clip>()) c->gotoAndStop(1);
   t.in = false;
   home(t);
   if (row_->wallEndsDrag && active_ == static_cast<int>(k)) endDrag();

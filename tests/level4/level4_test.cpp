@@ -145,6 +145,27 @@ TEST_F(Level4, TheRoomsMazeSendsATokenHomeFromItsGate) {
   EXPECT_FALSE(l->pr[5]);
 }
 
+TEST_F(Level4, ATokenInDraggedAgainThroughItsWallIsOutAndTheNextWaits) {
+  auto at = [](double x, double y) { return "move " + std::to_string(x) + " " + std::to_string(y) + "\n"; };
+  // Token 1 brought in as a hand moves: in small steps, so it stops as it first touches its goal.
+  std::string in = "press y1\nmove 260 150\nmove 260 160\nmove 400 160\nmove 600 160\n";
+  for (int x = 605; x <= 740; x += 5) in += at(x, 160);
+  ok(upTo("press y1") + in + "release\nexpect flag pr5 no\n");
+  auto* y1 = l->findPath("puzzle5/y1");
+  ASSERT_EQ(y1->as<rt::Clip>()->currentFrame(), 2);
+  // Pressed again, drawn back off the goal over its own edge, then down through hit5.
+  const rt::Point p = y1->localToGlobal({0, 0});
+  std::string again = "press y1\n";
+  for (int dy = 0; dy <= 60; dy += 10) again += at(p.x - 25, p.y + dy);
+  ok(again + "release\n");
+  EXPECT_NEAR(y1->x, 60, 0.5);
+  EXPECT_NEAR(y1->y, 60, 0.5);
+  EXPECT_EQ(y1->as<rt::Clip>()->currentFrame(), 1);
+  ok("press y2\nmove 260 245\nmove 500 240\nmove 740 240\nrelease\n");  // the walkthrough's path of token 2
+  EXPECT_NEAR(l->findPath("puzzle5/y2")->x, 60, 0.5);
+  EXPECT_EQ(l->findPath("puzzle5/y2")->as<rt::Clip>()->currentFrame(), 1);
+}
+
 TEST_F(Level4, BackAlwaysShowsTheHubAndTheFlameIsHandedOverOnce) {
   ok("tap hit3\ntap g4hit\nexpect view z4\ntap backbtn\nexpect view bg1\n");
   EXPECT_EQ(l->backArray.size(), 1u);  // "z3" then "z4" pushed "bg1" twice; one was popped

@@ -156,6 +156,29 @@ TEST(DragMaze, AllTokensInHandOverAndATokenInMayBeCountedAgain) {
   EXPECT_EQ(w.room->currentLabel(), "z9");
 }
 
+TEST(DragMaze, ATokenInDraggedAgainIntoItsWallGoesHomeAndIsOut) {
+  MazeWorld w;
+  w.room->a[12] = true;
+  auto& m = w.make("TMaze");
+  w.drag("y1", {{250, 90}, {350, 90}, {540, 60}});
+  ASSERT_TRUE(m.in(1));
+  // It stopped as it first touched the goal. Pressed again, a move back over its own edge
+  // leaves the goal, and the next brings its probe onto hit5.
+  const rt::Point in = w.pos("y1");
+  w.down(st(in.x, in.y));
+  w.move(st(in.x - 25, in.y + 25));
+  EXPECT_NEAR(w.pos("y1").x, in.x - 25, 0.5);
+  EXPECT_TRUE(m.in(1));
+  w.move(st(in.x - 25, 116));
+  w.up();
+  EXPECT_FALSE(m.in(1));
+  EXPECT_EQ(w.part("y1").as<rt::Clip>()->currentFrame(), 1);
+  EXPECT_NEAR(w.pos("y1").x, 60, 0.5);
+  EXPECT_NEAR(w.pos("y1").y, 60, 0.5);
+  w.drag("y2", {{200, 170}});  // token 1 is out: token 2 does not start
+  EXPECT_NEAR(w.pos("y2").x, 60, 0.5);
+}
+
 TEST(DragMaze, PathZonesSpoilAndCleanAndASpoiledPathIsRefused) {
   MazeWorld w;
   auto& m = w.make("TMaze6");
