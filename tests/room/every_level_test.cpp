@@ -81,16 +81,21 @@ class FreshEntry {
   std::map<std::string, std::string> away_;
 };
 
-class EveryLevelPressable : public ::testing::TestWithParam<std::string> {};
+class EveryLevelLayout : public ::testing::TestWithParam<std::string> {};
 
 // Every view closed (no flag set) and opened (every flag set), every scripted frame of the
-// scene clips on each view, and every panel open with each scripted frame of its clips.
-TEST_P(EveryLevelPressable, NothingPressableLiesUnderTheBannerOrOffTheStageAndEachSaysWhatItIs) {
+// scene clips on each view, and every panel open at its own place with each scripted frame of
+// its clips.
+TEST_P(EveryLevelLayout, NothingToSeeLiesUnderTheBannerAndEachPressableThingIsOnTheStageAndSaysWhatItIs) {
   const std::string name = GetParam();
   Game g;
   room::RoomLevel& l = g.start(name);
   FreshEntry entry(l);
   std::vector<std::string> bad;
+  auto check = [&](const std::string& where) {
+    roomtest::pressableProblems(l, where, bad);
+    roomtest::unseenProblems(l, where, bad);
+  };
   auto frameLabels = [](room::SceneClip& clip) {
     std::vector<int> frames;
     for (const auto& [f, actions] : clip.row().frames) frames.push_back(f);
@@ -116,7 +121,7 @@ TEST_P(EveryLevelPressable, NothingPressableLiesUnderTheBannerOrOffTheStageAndEa
     for (const auto& v : l.views()) {
       std::string where = name + " " + v.label + (open ? " opened" : "");
       if (!entry.enter(v.label)) continue;
-      roomtest::pressableProblems(l, where, bad);
+      check(where);
       bool fresh = true;  // the view as just entered
       // The children of every frame (the bar and its items, the controls) are one object in
       // every view: their scripted frames are checked once a pass, over the hub.
@@ -126,7 +131,7 @@ TEST_P(EveryLevelPressable, NothingPressableLiesUnderTheBannerOrOffTheStageAndEa
             for (int f : frameLabels(*clip)) {
               fresh = false;
               clip->gotoAndStop(f);
-              roomtest::pressableProblems(l, where + " " + path + " frame " + std::to_string(f), bad);
+              check(where + " " + path + " frame " + std::to_string(f));
             }
       // Each scripted frame of each scene clip placed on the view, from a fresh entry. A clip
       // that the entry leaves on that frame shows the view as just checked.
@@ -142,7 +147,7 @@ TEST_P(EveryLevelPressable, NothingPressableLiesUnderTheBannerOrOffTheStageAndEa
           if (clip->currentFrame() == f) continue;
           fresh = false;
           clip->gotoAndStop(f);
-          if (l.currentLabel() == v.label) roomtest::pressableProblems(l, where + " " + path + " frame " + std::to_string(f), bad);
+          if (l.currentLabel() == v.label) check(where + " " + path + " frame " + std::to_string(f));
         }
       }
     }
@@ -152,26 +157,27 @@ TEST_P(EveryLevelPressable, NothingPressableLiesUnderTheBannerOrOffTheStageAndEa
     entry.enter(l.views().front().label);
     auto* panel = l.find(p.panel);
     if (!panel) continue;
-    panel->x = l.params().openPos->x;
-    panel->y = l.params().openPos->y;
-    roomtest::pressableProblems(l, name + " " + p.panel, bad);
+    const rt::Point open = p.openAt.value_or(*l.params().openPos), parked = p.parkAt.value_or(*l.params().closedPos);
+    panel->x = open.x;
+    panel->y = open.y;
+    check(name + " " + p.panel);
     std::vector<std::string> paths;
     roomtest::sceneClipPaths(*panel, "", paths);
     for (const auto& path : paths)
       if (auto* clip = dynamic_cast<room::SceneClip*>(panel->as<rt::Container>()->findPath(path)))
         for (int f : frameLabels(*clip)) {
           clip->gotoAndStop(f);
-          roomtest::pressableProblems(l, name + " " + p.panel + " " + path + " frame " + std::to_string(f), bad);
+          check(name + " " + p.panel + " " + path + " frame " + std::to_string(f));
         }
-    panel->x = l.params().closedPos->x;
-    panel->y = l.params().closedPos->y;
+    panel->x = parked.x;
+    panel->y = parked.y;
   }
   std::sort(bad.begin(), bad.end());
   bad.erase(std::unique(bad.begin(), bad.end()), bad.end());
   EXPECT_EQ(bad, std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLevel, EveryLevelPressable, ::testing::ValuesIn(levelNames()),
+INSTANTIATE_TEST_SUITE_P(EveryLevel, EveryLevelLayout, ::testing::ValuesIn(levelNames()),
                          [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
 
 TEST(EveryLevel, AViewNothingLeadsToIsFound) {
@@ -206,6 +212,28 @@ TEST(EveryLevel, ThePressableCheckFindsBannerEdgeAndUnlabelledThings) {
   roomtest::pressableProblems(r, "hub", bad);
   EXPECT_EQ(std::count_if(bad.begin(), bad.end(), [](const std::string& b) { return b.find("object1") != std::string::npos; }), 0)
       << "a hidden thing cannot be pressed";
+}
+
+// The check of what must be seen, on the tiny room with a text, a lamp, a shelf ending on the
+// banner's edge and a darkening cover placed at the bottom of its hub.
+TEST(EveryLevel, TheSeenCheckFindsTextNamedArtAndPanelsUnderTheBannerButNoCover) {
+  Game g;
+  const std::string content = roomtest::tinyContent(
+      R"({"name":"TCover","shapes":[{"type":"rect","w":1040,"h":640,"fill":"#000000","fillAlpha":0.5}]},)",
+      R"(,{"text":"Look here","x":300,"y":570,"w":120,"h":24},{"name":"lamp","symbol":"TBox","x":500,"y":560},
+         {"name":"shelf","symbol":"TBox","x":700,"y":530},{"name":"dark","symbol":"TCover"})");
+  auto& r = roomtest::startTiny(g, roomtest::tinyParams("end"), content);
+  r.find("panel1")->y = 420;  // its body reaches y 570
+  std::vector<std::string> bad;
+  roomtest::unseenProblems(r, "hub", bad);
+  std::sort(bad.begin(), bad.end());
+  EXPECT_EQ(bad, (std::vector<std::string>{"hub: \"Look here\" under the banner", "hub: lamp under the banner",
+                                          "hub: panel1 under the banner"}));
+  r.find("lamp")->visible = false;
+  r.find("panel1")->y = 390;
+  bad.clear();
+  roomtest::unseenProblems(r, "hub", bad);
+  EXPECT_EQ(bad, std::vector<std::string>{"hub: \"Look here\" under the banner"}) << "a hidden lamp, a panel above the banner";
 }
 
 }  // namespace

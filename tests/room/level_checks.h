@@ -17,6 +17,9 @@ inline std::vector<std::string> registeredLevels(const rt::ClassRegistry& classe
   return out;
 }
 
+// The ad banner, 728 by 90 at the bottom centre of the 1136 by 640 stage.
+inline const rt::Rect kBanner = rt::Rect::of(204, 550, 728, 90);
+
 // Pressable: shown, taking the pointer, with a press or click listener.
 inline bool pressable(const rt::DisplayObject& o) {
   return o.mouseEnabled && (o.hasListeners(rt::EventType::MouseDown) || o.hasListeners(rt::EventType::Click));
@@ -57,14 +60,14 @@ inline bool labelled(rt::DisplayObject& o) {
 // level stands now: under the ad banner, partly off the stage, without a label, or without the
 // hand cursor.
 inline void pressableProblems(rt::DisplayObject& root, const std::string& where, std::vector<std::string>& out) {
-  const rt::Rect banner = rt::Rect::of(204, 550, 728, 90), stageRect = rt::Rect::of(0, 0, 1136, 640);
+  const rt::Rect stageRect = rt::Rect::of(0, 0, 1136, 640);
   std::function<void(rt::DisplayObject&)> walk = [&](rt::DisplayObject& o) {
     if (!o.visible) return;
     if (pressable(o)) {
       rt::Rect b = o.getBounds();
       if (b.intersects(stageRect)) {
         bool partlyOff = b.x < 0 || b.y < 0 || b.right() > 1136 || b.bottom() > 640;
-        if (b.intersects(banner)) out.push_back(where + ": " + o.name + " under the banner");
+        if (b.intersects(kBanner)) out.push_back(where + ": " + o.name + " under the banner");
         if (partlyOff) out.push_back(where + ": " + o.name + " partly off the stage");
         if (!labelled(o)) out.push_back(where + ": " + o.name + " has no label");
         if (!showsHand(o)) out.push_back(where + ": " + o.name + " shows no hand cursor");
@@ -74,6 +77,41 @@ inline void pressableProblems(rt::DisplayObject& root, const std::string& where,
       for (const auto& child : c->children()) walk(*child);
   };
   walk(root);
+}
+
+// The stage box of what an object draws as it stands: its own shapes and lines on its frame and
+// its shown children; empty when it draws nothing.
+inline rt::Rect shownBounds(const rt::DisplayObject& o) {
+  rt::Rect r;
+  if (!o.visible || o.alpha <= 0) return r;
+  r.include(o.globalMatrix().apply(o.ownBounds()));
+  if (auto* c = dynamic_cast<const rt::Container*>(&o))
+    for (const auto& child : c->children()) r.include(shownBounds(*child));
+  return r;
+}
+
+// What a player needs to see but cannot, as the level stands now: a text, a named thing (a prop,
+// a picture, a panel's body) or art carrying a label that lies partly under the ad banner. A
+// backdrop or a cover, reaching from the top of the stage past both ends of the banner, lies
+// under it by nature; touching its edge is not lying under it.
+inline void unseenProblems(rt::DisplayObject& root, const std::string& where, std::vector<std::string>& out) {
+  std::function<void(rt::DisplayObject&, const std::string&)> walk = [&](rt::DisplayObject& o, const std::string& path) {
+    if (!o.visible || o.alpha <= 0) return;
+    auto* text = dynamic_cast<const rt::TextField*>(&o);
+    if (&o != &root && (!o.name.empty() || showsText(o))) {
+      rt::Rect b = shownBounds(o);
+      bool under = !b.empty && b.x < kBanner.right() && kBanner.x < b.right() && b.y < kBanner.bottom() && kBanner.y < b.bottom();
+      bool cover = b.y <= 0 && b.x <= kBanner.x && b.right() >= kBanner.right() && b.bottom() >= kBanner.bottom();
+      if (under && !cover) {
+        out.push_back(where + ": " + (text ? "\"" + text->text + "\"" : path) + " under the banner");
+        return;
+      }
+    }
+    if (auto* c = o.as<rt::Container>())
+      for (const auto& child : c->children())
+        walk(*child, child->name.empty() ? path : path.empty() ? child->name : path + "/" + child->name);
+  };
+  walk(root, "");
 }
 
 // The scene clips under an object that have scripted frames, as paths of names from `from`.
