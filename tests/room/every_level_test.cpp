@@ -22,6 +22,24 @@ TEST(EveryLevel, EveryViewIsReachedFromTheHubThroughTheLevelsOwnLinks) {
   }
 }
 
+// The bar's page arrows are one control in every room: they read alike everywhere, and unlike the
+// room's own back button.
+TEST(EveryLevel, TheBarsArrowsReadTheSameInEveryLevelAndUnlikeTheBackButton) {
+  Game g;
+  std::map<std::string, std::vector<std::string>> wordings;  // "next / prev": levels
+  for (const auto& name : roomtest::registeredLevels(g.runtime.classes)) {
+    auto made = g.runtime.create(name);
+    auto& level = dynamic_cast<room::RoomLevel&>(*made);
+    const room::RoomParams& p = level.params();
+    auto reads = [&](const std::string& control) { return control.empty() ? "" : roomtest::shownText(*level.find(control)); };
+    std::string next = reads(*p.bar.nextArrow) + reads(*p.bar.nextCover), prev = reads(*p.bar.prevArrow) + reads(*p.bar.prevCover);
+    EXPECT_FALSE(next.empty() || prev.empty()) << name;
+    EXPECT_NE(prev, reads(*p.backButton)) << name;
+    wordings[next + " / " + prev].push_back(name);
+  }
+  EXPECT_EQ(wordings.size(), 1u) << ::testing::PrintToString(wordings);
+}
+
 // The registered levels, read without loading any content, so that each level is a test case of
 // its own and the levels are checked side by side.
 std::vector<std::string> levelNames() {

@@ -34,6 +34,17 @@ inline bool showsText(const rt::DisplayObject& o) {
   return false;
 }
 
+// The texts an object shows, in drawing order, one space between them.
+inline std::string shownText(const rt::DisplayObject& o) {
+  if (!o.visible) return "";
+  if (auto* t = dynamic_cast<const rt::TextField*>(&o)) return t->text;
+  std::string all;
+  if (auto* c = dynamic_cast<const rt::Container*>(&o))
+    for (const auto& child : c->children())
+      if (std::string t = shownText(*child); !t.empty()) all += (all.empty() ? "" : " ") + t;
+  return all;
+}
+
 // The window shows the hand cursor over it: it, or a holder of it, is in button mode.
 inline bool showsHand(const rt::DisplayObject& o) {
   for (const rt::DisplayObject* d = &o; d; d = d->parent())
