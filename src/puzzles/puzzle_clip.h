@@ -156,7 +156,7 @@ class PuzzleClip : public rt::Clip {
   bool flag(const std::string& flagName);
   void setFlag(const std::string& flagName);
   rt::Clip* clipNamed(const std::string& childName) { return child<rt::Clip>(childName); }
-  rt::Clip* part(const std::string& stem, int k) { return clipNamed(stem + std::to_string(k)); }
+  rt::Clip* part(const std::string& stem, int k) { return clipNamed(room::numbered(stem, k)); }
   void setLive(bool on);
   // Runs the check now, as after a press on `stem`.
   void check(const std::string& stem);

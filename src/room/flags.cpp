@@ -36,6 +36,14 @@ std::optional<int> trailingNumber(std::string_view name) {
   return digitsOf(name.substr(i));
 }
 
+// Appended rather than prepended: GCC 12 at -O3 misreads a literal put before a temporary
+// string (`"hit" + std::to_string(k)`) as an overlapping copy when k's range is known.
+std::string numbered(std::string_view stem, int number) {
+  std::string name(stem);
+  name += std::to_string(number);
+  return name;
+}
+
 FlagFamily& FlagBook::family(const std::string& name, int size) {
   auto& f = families_[name];
   if (!f) f = std::make_unique<FlagFamily>(size);

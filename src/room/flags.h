@@ -44,6 +44,8 @@ struct FlagName {
 std::optional<int> suffixNumber(std::string_view name, std::string_view stem);
 // The digits at the end of a name, whatever comes before them.
 std::optional<int> trailingNumber(std::string_view name);
+// The other way round: stem "hit" and 12 give "hit12".
+std::string numbered(std::string_view stem, int number);
 
 // All the families of one level, plus single named Booleans (`pillowVar`, `pc`).
 class FlagBook {

@@ -149,7 +149,7 @@ TEST_F(Painting, DrawingOnlyWhatChangedMatchesDrawingItAll) {
       {"a bar turned", [&] { turned->setRotation(turned->rotation() + 33); }},
       {"a box faded", [&] { red->alpha *= 0.6; }},
       {"a text grown past its box", [&] { label->text = "HHHHHHHHHHHHHHHH"; }},
-      {"a text shrunk back", [&] { label->text = "H"; }},
+      {"a text shrunk back", [&] { label->text = std::string(1, 'H'); }},
       {"a glow widened", [&] { lit->filters[0].blurX += 10; }},
       {"a glowing box's child moved", [&] { litChild.x += 50; }},
       {"a mask moved", [&] { masked->mask->x += 40; masked->mask->y += 20; }},

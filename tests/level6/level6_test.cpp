@@ -260,7 +260,7 @@ TEST_F(Level6, TheCardPackHidesTheMarkOfACardTakenWhileTheNextIsNot) {
   auto marks = [&] {
     std::vector<bool> out;
     auto* item = l->bar.itemClip(9)->as<rt::Container>();
-    for (int k = 1; k <= 5; ++k) out.push_back(item->getChildByName("r" + std::to_string(k))->visible);
+    for (int k = 1; k <= 5; ++k) out.push_back(item->getChildByName(room::numbered("r", k))->visible);
     return out;
   };
   ok(before + "tap thing25\ntap thing26\ntap close5_mc\nwait 600\n");

@@ -49,7 +49,7 @@ Parts walkthrough() {
 struct Level8 : roomtest::LevelTest<levels::level8> {
   void SetUp() override { startLevel("level8"); }
   int face(int k) {
-    auto* c = dynamic_cast<rt::Clip*>(l->findDescendant("s" + std::to_string(k)));
+    auto* c = dynamic_cast<rt::Clip*>(l->findDescendant(room::numbered("s", k)));
     return c ? c->currentFrame() : 0;
   }
   // Puts the swap lock's tiles in order, whatever the deal.
@@ -226,7 +226,7 @@ TEST_F(Level8, PendingStepsOfALeftViewStillMakeTheirWritesToTheLevel) {
     ASSERT_EQ(fresh.play(p.beforeSwap), "");
     // The swap lock, whatever the deal: each tile in turn swapped with the one showing its number.
     for (int k = 1; k <= 9; ++k) {
-      auto face = [&](int n) { return dynamic_cast<rt::Clip*>(lv->findDescendant("s" + std::to_string(n)))->currentFrame(); };
+      auto face = [&](int n) { return dynamic_cast<rt::Clip*>(lv->findDescendant(room::numbered("s", n)))->currentFrame(); };
       if (face(k) == k) continue;
       int j = k + 1;
       while (j <= 9 && face(j) != k) ++j;

@@ -20,9 +20,9 @@ class TestRoom : public room::RoomLevel {
     rules = {{1, "", "hits1", false, {}, false, "a1", ""}, {2, "", "hits1", false, {}, true, "", "a2"}};
     room::ViewDef hub{"hub", "side", true, {{"back_btn", "backfun"}, {"next_inv", "movenext_inv"}, {"prev_inv", "moveprev_inv"}}, {}};
     for (int i = 1; i <= kItems; ++i) {
-      hub.wires.push_back({"object" + std::to_string(i), "addinv"});
+      hub.wires.push_back({room::numbered("object", i), "addinv"});
       hub.wires.push_back({"hits1", "hitfunction"});
-      hub.restores.push_back({"n" + std::to_string(i), room::Restore::Kind::Hide, "object" + std::to_string(i)});
+      hub.restores.push_back({room::numbered("n", i), room::Restore::Kind::Hide, room::numbered("object", i)});
     }
     addView(hub);
     addView({"side", "hub", false, {}, {}});

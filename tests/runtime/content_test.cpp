@@ -152,7 +152,7 @@ TEST(Content, HugeInputIsReadLinearlyAndDeepNestingIsRefused) {
   // 40,000 sibling symbols, then 320,000 sibling objects in one list: each read in about a second
   // (the bound is generous for a loaded machine), where a reader quadratic in them takes minutes.
   std::string many = R"({"symbols":[)";
-  for (int i = 0; i < 40000; ++i) many += (i ? "," : "") + std::string(R"({"name":"N)") + std::to_string(i) + "\"}";
+  for (int i = 0; i < 40000; ++i) many.append(i ? "," : "").append(R"({"name":"N)").append(std::to_string(i)).append("\"}");
   many += "]}";
   std::string siblings = R"({"symbols":[{"name":"A","shapes":[{"type":"polygon","points":[[0,0],[1,1]]}]}],"x":[)";
   for (int i = 0; i < 320000; ++i) siblings += i ? ",{}" : "{}";

@@ -41,7 +41,7 @@ TEST(Sha256, DigestsCompareInEitherCase) {
       {lower, upper, true},
       {upper, lower, true},
       {lower, lower.substr(1), false},
-      {lower, "0" + lower.substr(1), false},
+      {lower, std::string("0").append(lower, 1), false},
       {"g", "G", false},  // only hex digits fold
   };
   for (const auto& c : cases) EXPECT_EQ(rt::sameDigest(c.a, c.b), c.same) << c.a << " vs " << c.b;

@@ -118,7 +118,7 @@ rt::DisplayObject& Driver::findVisible(const std::string& path) {
   if (found.empty()) fail("no visible object " + path);
   if (found.size() > 1) {
     std::string all;
-    for (auto* f : found) all += " " + pathOf(*f);
+    for (auto* f : found) all.append(" ").append(pathOf(*f));
     fail(path + " fits " + std::to_string(found.size()) + " visible objects:" + all);
   }
   return *found.front();
@@ -134,7 +134,7 @@ rt::DisplayObject* Driver::findAny(const std::string& path) {
       if (f->visibleOnStage()) shown.push_back(f);
     if (shown.size() == 1) return shown.front();
     std::string all;
-    for (auto* f : found) all += " " + pathOf(*f);
+    for (auto* f : found) all.append(" ").append(pathOf(*f));
     fail(path + " fits " + std::to_string(found.size()) + " objects:" + all);
   }
   return found.front();

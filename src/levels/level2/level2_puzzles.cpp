@@ -206,8 +206,8 @@ JigsawBoard::JigsawBoard() {
   addFrameScript(1, [this] {
     stop();
     for (int k = 1; k <= kJigsawPieces; ++k) {
-      if (auto* p = child<rt::Clip>("u" + std::to_string(k))) p->stop();
-      if (auto* s = child<rt::Clip>("y" + std::to_string(k))) s->stop();
+      if (auto* p = child<rt::Clip>(room::numbered("u", k))) p->stop();
+      if (auto* s = child<rt::Clip>(room::numbered("y", k))) s->stop();
     }
     rt::setTimeout(100, [this] { setPressable(true); }, life());
   });
@@ -215,7 +215,7 @@ JigsawBoard::JigsawBoard() {
 
 void JigsawBoard::setPressable(bool on) {
   for (int k = 1; k <= kJigsawPieces; ++k)
-    if (auto* p = getChildByName("u" + std::to_string(k))) {
+    if (auto* p = getChildByName(room::numbered("u", k))) {
       if (on) p->on(rt::EventType::MouseDown, this, &JigsawBoard::piecePressed);
       else p->off(rt::EventType::MouseDown, this, &JigsawBoard::piecePressed);
       p->buttonMode = on;
@@ -236,9 +236,9 @@ void JigsawBoard::piecePressed(rt::Event& e) {
 
 void JigsawBoard::pieceReleased(rt::Event& e) {
   if (!dragged_ || !e.currentTarget) return;
-  auto* piece = child<rt::Clip>("u" + std::to_string(dragged_));
+  auto* piece = child<rt::Clip>(room::numbered("u", dragged_));
   if (!piece || e.currentTarget != piece) return;
-  auto* slot = child<rt::Clip>("y" + std::to_string(dragged_));
+  auto* slot = child<rt::Clip>(room::numbered("y", dragged_));
   auto* hit = piece->getChildByName("hit");
   piece->off(rt::EventType::MouseUp, this, &JigsawBoard::pieceReleased);
   piece->stopDrag();

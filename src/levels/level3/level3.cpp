@@ -255,7 +255,7 @@ level3::level3()
          if (open[13] && !temp[8] && !t[4])
            if (auto* board = dynamic_cast<rt::Container*>(panel.findDescendant("red")))
              for (int k = 1; k <= 25; ++k)
-               if (auto* cell = board->child<rt::Clip>("r" + std::to_string(k))) cell->gotoAndStop(1);
+               if (auto* cell = board->child<rt::Clip>(room::numbered("r", k))) cell->gotoAndStop(1);
          return frames(panel);
        }, {"temp8"}, "a6"}},
       {"pan3_mc", "", {"close3_mc", "", iconFrames({{"open10", 2}, {"open11", 3}}), {"temp19"}, "a4"}},

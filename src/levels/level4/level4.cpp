@@ -358,9 +358,9 @@ std::vector<MazeRow> mazeRows() {
   MazeRow six;  // the phone's screen, frame 5 of the mobile
   six.className = "L4Puzzle6";
   std::vector<std::string> walls;
-  for (int k = 5; k <= 17; ++k) walls.push_back("t" + std::to_string(k));
-  for (int k = 19; k <= 24; ++k) walls.push_back("t" + std::to_string(k));
-  for (int k = 5; k <= 8; ++k) walls.push_back("e" + std::to_string(k));
+  for (int k = 5; k <= 17; ++k) walls.push_back(room::numbered("t", k));
+  for (int k = 19; k <= 24; ++k) walls.push_back(room::numbered("t", k));
+  for (int k = 5; k <= 8; ++k) walls.push_back(room::numbered("e", k));
   six.tokens = {{.token = "mc1", .probe = "mc11", .goal = "m1", .walls = walls, .spoilZone = "m3", .clearZone = "m4",
                  .zoneEndsMove = true, .marker = "u1"},
                 {.token = "mc2", .probe = "mc22", .goal = "m1", .walls = walls, .spoilZone = "m4", .clearZone = "m3",

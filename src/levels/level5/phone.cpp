@@ -24,7 +24,7 @@ Phone::Phone() {
     keysLive_ = !calling_;
     clearLive_ = true;
     for (int d = 0; d <= 9; ++d)
-      if (auto* key = child<rt::DisplayObject>("n" + std::to_string(d))) {
+      if (auto* key = child<rt::DisplayObject>(room::numbered("n", d))) {
         key->buttonMode = true;
         key->on(rt::EventType::MouseDown, this, &Phone::digit);
       }

@@ -72,7 +72,7 @@ bool WireBoard::flagSet(const std::string& flagName) const {
   return it != f_.end() && it->second;
 }
 
-rt::DisplayObject* WireBoard::blocker(int k) const { return child<rt::DisplayObject>("r" + std::to_string(k)); }
+rt::DisplayObject* WireBoard::blocker(int k) const { return child<rt::DisplayObject>(room::numbered("r", k)); }
 
 void WireBoard::deal() {
   WireTrace::deal();
@@ -213,7 +213,7 @@ void WireBoard::unlock() {
 void WireBoard::showLive() {
   // A plug that takes no press stands dimmed, so the player sees which wire can be drawn.
   for (int k = 1; k <= 3; ++k)
-    if (auto* plug = child<rt::DisplayObject>("c" + std::to_string(k))) plug->alpha = live(k) ? 1.0 : kDeadAlpha;
+    if (auto* plug = child<rt::DisplayObject>(room::numbered("c", k))) plug->alpha = live(k) ? 1.0 : kDeadAlpha;
 }
 
 void WireBoard::plugReleased(int plug) {

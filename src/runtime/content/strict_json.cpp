@@ -54,8 +54,14 @@ class Builder {
     for (std::size_t i = 0; i < stack_.size(); ++i) {
       const json& v = *stack_[i].value;
       bool last = i + 1 == stack_.size();
-      if (v.is_array()) out += "[" + std::to_string(last ? v.size() : v.size() - 1) + "]";
-      else out += (out.empty() ? "" : ".") + stack_[i].key;
+      if (v.is_array()) {
+        out += '[';
+        out += std::to_string(last ? v.size() : v.size() - 1);
+        out += ']';
+      } else {
+        if (!out.empty()) out += '.';
+        out += stack_[i].key;
+      }
     }
     return out.empty() ? "the top" : out;
   }
