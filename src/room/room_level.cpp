@@ -389,6 +389,8 @@ bool RoomLevel::pickupFreesASlot(int n) const {
 
 void RoomLevel::mark(int n, bool on) {
   const SelectionMark& m = params_.selectionMark;
+  if (on) marked_ = n;
+  else if (marked_ == n) marked_ = 0;
   auto* item = bar.itemClip(n);
   if (m.kind == SelectionMark::Kind::Alpha) {
     if (item) item->alpha = on ? m.alpha : 1;
@@ -405,6 +407,7 @@ void RoomLevel::mark(int n, bool on) {
 
 void RoomLevel::clearSelection() {
   dummy.reset();
+  marked_ = 0;
   const SelectionMark& m = params_.selectionMark;
   for (int n = 1; n <= params_.bar.itemCount; ++n) {
     if (auto* item = bar.itemClip(n)) {
@@ -414,6 +417,17 @@ void RoomLevel::clearSelection() {
     if (m.kind == SelectionMark::Kind::Glow)
       if (auto* slot = bar.slotClip(n)) std::erase(slot->filters, m.glow);
   }
+}
+
+void RoomLevel::compact() {
+  bar.compact();
+  const SelectionMark& m = params_.selectionMark;
+  if (m.kind != SelectionMark::Kind::Glow || !m.onSlot || !marked_) return;
+  // The items behind a gap moved down a slot: the slot mark goes where the marked item stands.
+  for (int k = 1; k <= params_.bar.itemCount; ++k)
+    if (auto* slot = bar.slotClip(k)) std::erase(slot->filters, m.glow);
+  if (bar.holds(marked_))
+    if (auto* slot = bar.slotClip(bar.item(marked_).blockid)) slot->filters.push_back(m.glow);
 }
 
 void RoomLevel::endUse() {

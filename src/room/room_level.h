@@ -289,7 +289,8 @@ class RoomLevel : public rt::Clip {
   bool pickupFreesASlot(int n) const;
   bool store(int n);
   void removeItem(int n) { bar.removeItem(n); }
-  void compact() { bar.compact(); }
+  // Closes the bar's gaps; a slot's selection mark moves with its item.
+  void compact();
   void select(rt::Event& e);
   void use(rt::Event& e);
   void endUse();
@@ -374,6 +375,7 @@ class RoomLevel : public rt::Clip {
   int stepDepth_ = 0;     // timed steps running, one inside another
   int entries_ = 0;       // view entries so far, counted to tell a step that changed the view
   bool ended_ = false;  // the end runs once per level object
+  int marked_ = 0;      // the item whose selection mark is shown, 0 for none
   std::vector<ViewDef> views_{};
   std::vector<std::unique_ptr<HotspotTable>> hotspotTables_{};
   std::vector<std::function<std::vector<std::string>()>> checks_{};

@@ -86,6 +86,23 @@ TEST_F(Level7, TheGlowMarksOneItemAndItsSlotAndEveryUseAttemptEndsIt) {
   EXPECT_TRUE(l->bar.holds(8));
 }
 
+TEST_F(Level7, TheGlowMovesWithTheHeldItemWhenACallbackTakesAnEarlierItemOut) {
+  // The clue card taken before the key stands in slot 1; the key, in slot 2, is held while the
+  // tile puzzle's solve takes the card out.
+  const std::string w = walkthrough(), second = "tap panel1_mc/object2\n", first = "tap panel1_mc/object3\n",
+                    last = "tap s16\n";
+  const std::size_t from = w.find(first) + first.size();
+  ok(upTo("tap panel1_mc/object2") + first + second + w.substr(from, w.find(last) - from) + "tap obj2\n");
+  EXPECT_EQ(l->bar.item(2).blockid, 2);
+  ok(last + "wait 300\nexpect flag openstick yes\n");
+  EXPECT_FALSE(l->bar.holds(3));
+  EXPECT_EQ(l->bar.item(2).blockid, 1);
+  EXPECT_EQ(l->dummy, 2);
+  EXPECT_TRUE(glows(l->bar.itemClip(2)));
+  EXPECT_TRUE(glows(l->bar.slotClip(1)));
+  EXPECT_EQ(glowing(), 2);
+}
+
 TEST_F(Level7, CountedBatteriesTakeOneSlotAndWorkOnlyOnceBothAreIn) {
   ok(upTo("tap batery6"));
   EXPECT_EQ(text("battery_txt"), "1");
