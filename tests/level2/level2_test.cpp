@@ -92,62 +92,6 @@ TEST_F(Level2, TheOvenOpensByItsCodeOnceTheScrollWasReadAndKeepsItemOne) {
   ok("tap back_btn\ntap kit4\nexpect frame oven_mc 2\n");
 }
 
-TEST_F(Level2, StepsLeftPendingWhenTheirViewIsLeftStillSetTheirFlags) {
-  // The oven's burning steps (frames 3 to 5).
-  ok(upTo("# Firewood in the oven."));
-  ok("tap kit4\ntap obj16\ntap woods\n");
-  l->goView("bg2");
-  g.wait(700);
-  EXPECT_TRUE(l->a[22]);
-  ok("tap kit4\nexpect frame oven_mc 6\n");
-}
-
-// A use that starts a timed step, then the view left at once (as selecting item 13 does).
-struct PendingCase {
-  const char* view;
-  int item;
-  std::vector<const char*> flags;  // set beforehand
-  const char* taps;
-  const char* flag;   // the step's flag
-  const char* again;  // what the view shows on the next entry
-};
-struct Level2Pending : Level2, ::testing::WithParamInterface<PendingCase> {};
-
-TEST_P(Level2Pending, TheStepsFlagIsSetAndTheViewRestoresFromIt) {
-  const auto& c = GetParam();
-  for (const char* f : c.flags) l->flags.set(f, true);
-  l->gotoAndStop(c.view);
-  l->store(c.item);
-  ok(std::string(c.taps) + "expect visible back_btn no\n");
-  l->goView("puzzle_bg2");
-  g.wait(400);
-  EXPECT_TRUE(l->isSet(c.flag)) << c.flag;
-  l->gotoAndStop(c.view);
-  ok(c.again);
-}
-INSTANTIATE_TEST_SUITE_P(Steps, Level2Pending, ::testing::Values(
-    PendingCase{"page4", 3, {}, "tap obj3\ntap bird\n", "a4", "expect frame bird_bg 3\nexpect visible object4 yes\n"},
-    PendingCase{"page6", 4, {"n1", "n2"}, "tap obj4\ntap door_mc\n", "a5", "expect frame door2_bg 3\nexpect visible nextbg yes\n"},
-    PendingCase{"page20", 18, {}, "tap obj18\ntap wall\n", "a26", "expect frame wall_mc 3\nexpect visible wall no\n"},
-    PendingCase{"page16", 10, {"a21", "a22"}, "tap obj10\ntap goal\n", "a30", "expect frame oven_mc 8\nexpect visible object17 yes\n"}),
-    // The view and the step's flag: "page4_a4".
-    [](const ::testing::TestParamInfo<PendingCase>& p) { return std::string(p.param.view) + "_" + p.param.flag; });
-
-TEST_F(Level2, TheColourBoardsSolveSetsItsFlagAfterTheViewIsLeft) {
-  l->a[16] = true;
-  l->gotoAndStop("puzzle_bg2");
-  g.wait(150);
-  // One slide from the goal: the blank beside its tile.
-  const int faces[] = {2, 6, 10, 14, 3, 7, 11, 15, 4, 8, 12, 16, 5, 1, 9, 13};
-  for (int k = 1; k <= 16; ++k) clip("roundpuz/p" + std::to_string(k))->gotoAndStop(faces[k - 1]);
-  ok("tap roundpuz/p13\ntap roundpuz/p14\n");
-  EXPECT_EQ(ads(), 1);
-  l->goView("bg4");
-  g.wait(150);
-  EXPECT_TRUE(l->a[20]);
-  ok("tap puzzle_mc\nexpect frame roundpuz 2\nexpect visible object13 yes\n");
-}
-
 TEST_F(Level2, APanelClosedOverAnItemThatAPickUpCouldNotRemoveShowsItAgain) {
   // Item 13 before item 31: the consumption of 31 finds nothing to remove.
   l->a[20] = true;

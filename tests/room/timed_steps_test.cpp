@@ -91,6 +91,8 @@ struct Case {
   const char* landed;  // what the view landed on shows once the steps are done
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 struct TimedStepsLeft : TimedSteps, ::testing::WithParamInterface<Case> {};
 
 TEST_P(TimedStepsLeft, TheStepWritesTheLevelAndTheViewLandedOnShowsIt) {

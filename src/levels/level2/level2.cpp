@@ -120,10 +120,10 @@ level2::level2() : RoomLevel(level2Params()) {
            {"gi", "page11"}, {"gi1", "page22"}, {"gd", "puzzle_bg8"}, {"gotobg2", "bg2"}, {"gopage21", "page21"},
            {"goendpage", "endpage"}})
     link(handler, label);
-  // The walls' arrows, the puzzles' solves, the third key, item 13's selection.
+  // The walls' arrows, the puzzles' solves, the third key, item 13's selection, the open door.
   for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
            {"bg2", "bg3"}, {"bg3", "bg4"}, {"bg4", "bg3"}, {"bg3", "bg2"}, {"puzzle_bg1", "page10"}, {"puzzle_bg4", "page17"},
-           {"puzzle_bg8", "page24"}, {"page22", "page21"}, {"", "puzzle_bg2"}})
+           {"puzzle_bg8", "page24"}, {"page22", "page21"}, {"", "puzzle_bg2"}, {"page6", "bg2"}})
     linkInCode(from, to);
   // A press that uncovers a clip: the pressed prop hidden, the clip to frame 2, while its flag holds.
   for (const auto& [handler, prop, clip, guard] : std::vector<std::tuple<std::string, std::string, std::string, std::string>>{
@@ -135,6 +135,13 @@ level2::level2() : RoomLevel(level2Params()) {
     });
   handle("shownextbg", [this](rt::Event&) {
     if (auto* b = find("nextbg")) b->visible = true;
+  });
+  // The open door's frame arms the way to room 2: before it, the button is shown and takes no press.
+  handle("armnextbg", [this](rt::Event&) {
+    if (auto* b = find("nextbg")) {
+      b->visible = true;
+      wire(*b, "gotobg2");
+    }
   });
   // The exit door of the shelf opens once the locked door is unlocked.
   handle("openexit", [this](rt::Event&) {
@@ -180,7 +187,7 @@ level2::level2() : RoomLevel(level2Params()) {
        {hideWhen("h1", "bird"), frameWhen("a4", "bird_bg", 3), hideWhen("n4", "bird_bg/object4")}},
       {"page5", "bg1", false, {press("stone_mc1", "rote1"), press("stone_mc2", "rote2")}, {frameWhen("a2", "biller_bg/nut2_mc", 2)}},
       {"zoom1", "page5", false, {press("object3", "addinv")}, {hideWhen("n3", "object3"), hideWhen("n3", "nut/nut1")}},
-      {"page6", "bg1", false, {press("door_mc", "hitfunction"), press("nextbg", "gotobg2")},
+      {"page6", "bg1", false, {press("door_mc", "hitfunction")},
        {hideWhen("h2", "door_mc"), {"h2", Restore::Kind::Show, "nextbg"}, frameWhen("a5", "door2_bg", 3)}},
       {"page7", "bg2", false, {press("object5", "addinv")}, {hideWhen("n5", "object5"), hideWhen("n5", "jar")}},
       {"page10", "bg4", false, {press("puzzle1", "gotopuz1")},

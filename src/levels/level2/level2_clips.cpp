@@ -19,7 +19,7 @@ std::vector<room::ClipRow> clipRows() {
        {{1, {stop()}}, {2, {stop(), back(false), step(100)}},
         {3, {stop(), back(true), setFlag("a4"), offer("object4"), hideIf("key", "n4")}}}},
       {"viupcopy5_1671",
-       {{1, {stop()}}, {2, {stop(), back(false), step(100)}}, {3, {stop(), back(true), setFlag("a5"), call("shownextbg")}}}},
+       {{1, {stop()}}, {2, {stop(), back(false), step(100)}}, {3, {stop(), back(true), setFlag("a5"), call("armnextbg")}}}},
       {"viupcopy4_1669", {{1, {stop(), viewLink("nut2_mc", "zoom1", "a2")}}}},
       // The wall on "page20", opened twice.
       {"ivuphi_1702",

@@ -39,7 +39,7 @@ const char* displayText(int k) { return k == 1 ? "name_txt" : k == 2 ? "name_txt
 void ovenStepsWithoutClip(level2& l, int frame) {
   if (frame == 6) l.a[22] = true;
   else if (frame == 8) l.a[30] = true;
-  else rt::setTimeout(200, [&l, frame] { ovenStepsWithoutClip(l, frame + 1); }, l.life());
+  else l.later(200, [&l, frame] { ovenStepsWithoutClip(l, frame + 1); });
 }
 }  // namespace
 
@@ -87,11 +87,11 @@ void OvenLock::arrive(int frame) {
   if (!l) return;
   auto step = [this, l](double ms, int next) {
     std::weak_ptr<rt::DisplayObject> me = weak();
-    rt::setTimeout(ms, [me, l, next] {
+    l->later(ms, [me, l, next] {
       auto clip = std::dynamic_pointer_cast<rt::Clip>(me.lock());
       if (clip && !clip->destroyed() && clip->onStage()) clip->gotoAndStop(next);
       else ovenStepsWithoutClip(*l, next);
-    }, l->life());
+    }, me);
   };
   switch (frame) {
     case 2:
