@@ -462,6 +462,8 @@ void Mainclass::optionsFunc() {
     stopTimer(lev);
     return;
   }
+  // The backdrop takes every tap meant for the level from the press on, while the panel slides in.
+  if (auto* b = clipNamed("optionsBackdrop")) b->visible = true;
   rt::tween(*panel, 0.5, {.x = 600, .y = 350});
   if (auto* b = panel->child<rt::Clip>("walk_mc")) inButtonMode(*b).on(rt::EventType::Click, this, &Mainclass::walkFun);
   if (auto* b = panel->child<rt::Clip>("closeOp")) {
@@ -495,6 +497,8 @@ void Mainclass::closeOptionsPanel() {
   // still downloading has no counter yet (it starts once the module has loaded), and a level
   // whose score call has run counts no further.
   if (levelRunning()) startTimer(lev);
+  // The level takes taps again as its counter runs again, while the panel slides away.
+  if (auto* b = clipNamed("optionsBackdrop")) b->visible = false;
   if (auto* panel = clipNamed("optionsPanel")) rt::tween(*panel, 0.5, {.x = 600, .y = -1050});
 }
 

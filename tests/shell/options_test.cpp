@@ -80,6 +80,23 @@ TEST(Options, TapsDuringTheSlidesActAtOnce) {
   EXPECT_EQ(run.m->timeCounts[5], 3);
 }
 
+TEST(Options, TheRoomTakesNoTapFromThePressOnOptionsUntilTheClose) {
+  ShellRun run;
+  run.toMenu();
+  run.startLevel(5);
+  run.runtime.advance(2500);
+  // Taps on the room's exit at the press and early in the slide down: the level goes on.
+  run.play("tap options\ntapat 568 320\nwait 200\ntapat 568 320\nwait 1000\nexpect frame addlevel\n");
+  EXPECT_EQ(run.m->timeCounts[5], 2);
+  // Once closed, the room takes taps again.
+  run.play("tap closeOp\nwait 600\ntap exit_btn\nwait 600\nexpect frame escapepage\n");
+  // Left by the menu with the panel open, the next attempt's room takes taps from its start.
+  run.startLevel(5);
+  run.play("tap options\nwait 600\ntap menuBtn\n");
+  run.startLevel(5);
+  run.play("tap exit_btn\nwait 600\nexpect frame escapepage\n");
+}
+
 TEST(Options, WalkthroughOpensTheLevelsPageOnce) {
   for (int level : {1, 7, 11, 25}) {
     ShellRun run;

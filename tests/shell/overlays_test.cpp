@@ -63,12 +63,13 @@ TEST(Overlays, ModalPanelsTakeThePointerFromEverythingBehindAndStayClearOfTheBan
     bool inLevel;
     const char* open;   // driver lines that open the panel
     const char* panel;  // its instance name
+    const char* cover;  // what takes the pointer around it: the panel itself or its backdrop
     const char* under;  // a control behind it that must not answer
     const char* stays;  // the shell label that must hold after the tap behind
   } cases[] = {
-      {"quit dialog on the menu", false, "key back\nwait 100\n", "gamesClose_mc", "play_btn", "playPage"},
-      {"quit dialog over a level", true, "key back\nwait 100\n", "gamesClose_mc", "exit_btn", "addlevel"},
-      {"options panel over a level", true, "tap options\nwait 600\n", "optionsPanel", "exit_btn", "addlevel"},
+      {"quit dialog on the menu", false, "key back\nwait 100\n", "gamesClose_mc", "gamesClose_mc", "play_btn", "playPage"},
+      {"quit dialog over a level", true, "key back\nwait 100\n", "gamesClose_mc", "gamesClose_mc", "exit_btn", "addlevel"},
+      {"options panel over a level", true, "tap options\nwait 600\n", "optionsPanel", "optionsBackdrop", "exit_btn", "addlevel"},
   };
   for (const auto& c : cases) {
     ShellRun run;
@@ -79,13 +80,17 @@ TEST(Overlays, ModalPanelsTakeThePointerFromEverythingBehindAndStayClearOfTheBan
     rt::Point behind = under->getBounds().centre();
     run.play(c.open);
     auto* panel = run.m->findPath(c.panel);
+    auto* cover = run.m->findPath(c.cover);
     ASSERT_NE(panel, nullptr) << c.what;
+    ASSERT_NE(cover, nullptr) << c.what;
 
-    // Every corner and edge of the stage, and the control behind, land on the panel.
+    // Every corner and edge of the stage, and the control behind, land on the panel or its backdrop.
     for (rt::Point p : {rt::Point{2, 2}, rt::Point{1134, 2}, rt::Point{2, 638}, rt::Point{1134, 638},
-                        rt::Point{568, 2}, rt::Point{568, 638}, behind})
-      EXPECT_TRUE(within(rt::Input::hitTarget(run.runtime.stage(), p), panel))
+                        rt::Point{568, 2}, rt::Point{568, 638}, behind}) {
+      rt::DisplayObject* hit = rt::Input::hitTarget(run.runtime.stage(), p);
+      EXPECT_TRUE(within(hit, panel) || within(hit, cover))
           << c.what << " at " << p.x << ", " << p.y;
+    }
     run.runtime.input.pointerDown(behind);
     run.runtime.input.pointerUp(behind);
     run.runtime.advance(1000);
