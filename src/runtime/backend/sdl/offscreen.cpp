@@ -13,6 +13,7 @@ struct OffscreenCanvas::Impl {
   SurfacePtr surface;
   RendererPtr renderer;
   std::unique_ptr<Painter> painter;
+  TexturePtr fullPicture;  // made on the first copy
   std::string error;
 };
 
@@ -47,6 +48,25 @@ void OffscreenCanvas::draw(Stage& stage, const SimulatedAds* ads, std::optional<
   if (ads) ads->paint(*impl_->painter);
   impl_->painter->endFrame();
   SDL_RenderFlush(impl_->renderer.get());
+}
+
+void OffscreenCanvas::copyFullPicture() {
+  if (!ok()) return;
+  SDL_Renderer* renderer = impl_->renderer.get();
+  if (!impl_->fullPicture) {
+    SDL_Surface* s = impl_->surface.get();
+    SurfacePtr picture(SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, s->format->format));
+    if (!picture) return;
+    for (int y = 0; y < picture->h; ++y) {  // a gradient, so no pixel is like its row's neighbours
+      auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(picture->pixels) + static_cast<std::ptrdiff_t>(y) * picture->pitch);
+      for (int x = 0; x < picture->w; ++x) row[x] = SDL_MapRGB(picture->format, static_cast<Uint8>(x), static_cast<Uint8>(y), 90);
+    }
+    impl_->fullPicture.reset(SDL_CreateTextureFromSurface(renderer, picture.get()));
+    if (!impl_->fullPicture) return;
+    SDL_SetTextureBlendMode(impl_->fullPicture.get(), SDL_BLENDMODE_NONE);
+  }
+  SDL_RenderCopy(renderer, impl_->fullPicture.get(), nullptr, nullptr);
+  SDL_RenderFlush(renderer);
 }
 
 OffscreenCanvas::Pixel OffscreenCanvas::pixel(int x, int y) const {

@@ -36,6 +36,9 @@ class OffscreenCanvas {
   // Draws the stage, then the simulated ads over it when there are any, as the window does; with
   // `only`, the pixels outside that box keep what they showed.
   void draw(Stage& stage, const SimulatedAds* ads = nullptr, std::optional<Painter::PixelBox> only = std::nullopt);
+  // Copies one picture the canvas's size over all of it, as plainly as the renderer can: the
+  // least any full frame costs, against which drawing a view is measured.
+  void copyFullPicture();
   Painter& painter();
   Pixel pixel(int x, int y) const;
   // Every pixel, row by row.
