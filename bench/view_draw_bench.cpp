@@ -39,22 +39,19 @@ struct View {
   std::string name() const { return label + (opened ? " opened" : ""); }
 };
 
-// The level started and ticked until its first view stands.
-std::shared_ptr<room::RoomLevel> startLevel(LevelRun& run, const std::string& name) {
+// A fresh level with the view shown: started, every flag set when opened, the view entered and
+// its entry's steps run. Null when the entry sends the level elsewhere.
+std::shared_ptr<room::RoomLevel> show(LevelRun& run, const std::string& name, const View& view) {
   auto level = std::dynamic_pointer_cast<room::RoomLevel>(run.start(name));
   run.ticks(10);
-  return level;
-}
-
-void openEverything(room::RoomLevel& level) {
-  for (const std::string& f : level.flags.names()) level.flags.set(f, true);
-}
-
-// Enters the view and lets its entry's steps run; false when the entry sends the level elsewhere.
-bool enter(LevelRun& run, room::RoomLevel& level, const std::string& view) {
-  level.goView(view);
+  if (view.opened)
+    for (const std::string& f : level->flags.names()) level->flags.set(f, true);
+  level->goView(view.label);
   run.ticks(3);
-  return level.currentLabel() == view;
+  if (level->currentLabel() == view.label) return level;
+  level->destroy();
+  run.runtime.releaseRetired();
+  return nullptr;
 }
 
 // The level's view that takes longest to draw, found once per program; the slowest few are
@@ -63,19 +60,24 @@ const View& heaviestView(const std::string& name) {
   static std::map<std::string, View> found;
   if (auto it = found.find(name); it != found.end()) return it->second;
   LevelRun run;
-  auto level = startLevel(run, name);
+  std::vector<std::string> labels;
+  auto made = run.runtime.create(name);
+  for (const room::ViewDef& v : dynamic_cast<room::RoomLevel&>(*made).views()) labels.push_back(v.label);
+  made.reset();
   rt::sdl::OffscreenCanvas canvas(1136, 640, TB_CONTENT_DIR);
   std::vector<std::pair<double, View>> times;
-  for (bool opened : {false, true}) {
-    if (opened) openEverything(*level);
-    for (const room::ViewDef& v : level->views()) {
-      if (!enter(run, *level, v.label)) continue;
+  for (bool opened : {false, true})
+    for (const std::string& label : labels) {
+      View view{label, opened};
+      auto level = show(run, name, view);
+      if (!level) continue;
       canvas.draw(run.runtime.stage());  // text images are made once, then cached
       std::vector<double> ms;
       for (int i = 0; i < 9; ++i) ms.push_back(drawMs(canvas, run.runtime.stage()));
-      times.emplace_back(medianOf(ms), View{v.label, opened});
+      times.emplace_back(medianOf(ms), view);
+      level->destroy();
+      run.runtime.releaseRetired();
     }
-  }
   std::sort(times.begin(), times.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   std::string line = name + ":";
   for (std::size_t i = 0; i < times.size() && i < 4; ++i) {
@@ -90,10 +92,8 @@ const View& heaviestView(const std::string& name) {
 void BM_HeaviestViewAgainstAFullCopy(benchmark::State& state, const char* name) {
   const View view = heaviestView(name);
   LevelRun run;
-  auto level = startLevel(run, name);
-  if (view.opened) openEverything(*level);
   rt::sdl::OffscreenCanvas canvas(1136, 640, TB_CONTENT_DIR);
-  if (!canvas.ok() || view.label.empty() || !enter(run, *level, view.label)) {
+  if (!canvas.ok() || view.label.empty() || !show(run, name, view)) {
     state.SkipWithError("the view cannot be drawn");
     return;
   }
