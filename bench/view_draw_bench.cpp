@@ -1,7 +1,8 @@
 // Drawing the built-in levels' views in full, off screen, against the least a full frame costs:
 // one plain copy of a picture the canvas's size (1136 by 640), timed in the same rounds. Every
 // view of every level is drawn first, as entered and again with every flag of the level set (each
-// prop open, lit or solved), to find each level's heaviest; that view is then timed.
+// prop open, lit or solved), and each close-up panel open over the first view, to find each
+// level's heaviest; that view is then timed.
 // Counters: `ratio`, the view's drawing over the copy (budget: at most 10), and `copy_ms`; the
 // label names the view. The time itself is the view's (budget: under 5 ms).
 #include <benchmark/benchmark.h>
@@ -32,11 +33,12 @@ double medianOf(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-// A view as entered, or with every flag set.
+// A view as entered, or with every flag set, or with a panel open over it.
 struct View {
   std::string label;
   bool opened = false;
-  std::string name() const { return label + (opened ? " opened" : ""); }
+  int panel = 0;
+  std::string name() const { return label + (opened ? " opened" : "") + (panel ? " panel " + std::to_string(panel) : ""); }
 };
 
 // A fresh level with the view shown: started, every flag set when opened, the view entered and
@@ -48,6 +50,10 @@ std::shared_ptr<room::RoomLevel> show(LevelRun& run, const std::string& name, co
     for (const std::string& f : level->flags.names()) level->flags.set(f, true);
   level->goView(view.label);
   run.ticks(3);
+  if (view.panel) {
+    level->openPanel(view.panel);
+    run.ticks(80);  // the slide in
+  }
   if (level->currentLabel() == view.label) return level;
   level->destroy();
   run.runtime.releaseRetired();
@@ -60,24 +66,25 @@ const View& heaviestView(const std::string& name) {
   static std::map<std::string, View> found;
   if (auto it = found.find(name); it != found.end()) return it->second;
   LevelRun run;
-  std::vector<std::string> labels;
+  std::vector<View> views;
   auto made = run.runtime.create(name);
-  for (const room::ViewDef& v : dynamic_cast<room::RoomLevel&>(*made).views()) labels.push_back(v.label);
+  auto& room = dynamic_cast<room::RoomLevel&>(*made);
+  for (bool opened : {false, true})
+    for (const room::ViewDef& v : room.views()) views.push_back(View{v.label, opened});
+  for (std::size_t k = 1; k <= room.panelTable().size(); ++k) views.push_back(View{room.views().front().label, false, static_cast<int>(k)});
   made.reset();
   rt::sdl::OffscreenCanvas canvas(1136, 640, TB_CONTENT_DIR);
   std::vector<std::pair<double, View>> times;
-  for (bool opened : {false, true})
-    for (const std::string& label : labels) {
-      View view{label, opened};
-      auto level = show(run, name, view);
-      if (!level) continue;
-      canvas.draw(run.runtime.stage());  // text images are made once, then cached
-      std::vector<double> ms;
-      for (int i = 0; i < 9; ++i) ms.push_back(drawMs(canvas, run.runtime.stage()));
-      times.emplace_back(medianOf(ms), view);
-      level->destroy();
-      run.runtime.releaseRetired();
-    }
+  for (const View& view : views) {
+    auto level = show(run, name, view);
+    if (!level) continue;
+    canvas.draw(run.runtime.stage());  // text images are made once, then cached
+    std::vector<double> ms;
+    for (int i = 0; i < 9; ++i) ms.push_back(drawMs(canvas, run.runtime.stage()));
+    times.emplace_back(medianOf(ms), view);
+    level->destroy();
+    run.runtime.releaseRetired();
+  }
   std::sort(times.begin(), times.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   std::string line = name + ":";
   for (std::size_t i = 0; i < times.size() && i < 4; ++i) {

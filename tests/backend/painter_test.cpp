@@ -238,6 +238,43 @@ TEST(PaintingHugeSizes, DrawWithoutConversionsOutOfRange) {
   }
 }
 
+// The largest difference in any channel of any pixel between two pictures of one size.
+int largestDifference(const std::vector<Pixel>& a, const std::vector<Pixel>& b) {
+  int most = 0;
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+    most = std::max({most, std::abs(a[i].r - b[i].r), std::abs(a[i].g - b[i].g), std::abs(a[i].b - b[i].b)});
+  return most;
+}
+
+// The painter's own drawing (boxes blended by its raster, shapes rasterised by it, upright text
+// copied plainly) against everything through the renderer's general calls: the same picture, each
+// pixel within a step of rounding per blend (the glow stacks six).
+TEST_F(Painting, ThePaintersOwnWaysDrawTheRenderersPicture) {
+  rt::Runtime tinted;
+  tinted.library.loadText(R"({"symbols":[
+    {"name":"Room","shapes":[{"type":"rect","x":0,"y":0,"w":1136,"h":640,"fill":"#8a6a40"},
+                             {"type":"rect","x":200,"y":100,"w":300,"h":300,"fill":"#2060a0"}],
+     "children":[{"name":"light","symbol":"Light"},{"name":"cover","symbol":"Cover"},
+                 {"name":"panel","symbol":"Panel","x":568,"y":320},
+                 {"name":"edge","symbol":"Panel","x":1100,"y":-100,"alpha":0.5}]},
+    {"name":"Light","shapes":[{"type":"rect","x":0,"y":0,"w":1040,"h":550,"fill":"#000018","fillAlpha":0.2},
+                              {"type":"rect","x":100,"y":50,"w":700,"h":400,"fill":"#fff2a0","fillAlpha":0.1}]},
+    {"name":"Cover","shapes":[{"type":"rect","x":0,"y":0,"w":1136,"h":640,"fill":"#000000","fillAlpha":0.35}]},
+    {"name":"Panel","shapes":[{"type":"rect","x":-320,"y":-220,"w":640,"h":440,"fill":"#2a2a38","fillAlpha":0.97,
+                               "stroke":"#ffffff","strokeWidth":2}]}]})", "tints.json");
+  tinted.stage().addChild(tinted.makeSymbol("Room"));
+  struct Case { const char* what; rt::Stage& stage; int tolerance; };
+  const Case cases[] = {{"see-through boxes over a room", tinted.stage(), 2}, {"every kind of shape", runtime.stage(), 8}};
+  for (const Case& c : cases)
+    for (auto [w, h] : {std::pair{1136, 640}, std::pair{900, 500}}) {
+      OffscreenCanvas own(w, h, TB_CONTENT_DIR), general(w, h, TB_CONTENT_DIR);
+      general.painter().useOwnWays(false);
+      own.draw(c.stage);
+      general.draw(c.stage);
+      EXPECT_LE(largestDifference(own.pixels(), general.pixels()), c.tolerance) << c.what << " at " << w << "x" << h;
+    }
+}
+
 TEST_F(Painting, ShotWritesAPngThatImagesCanUse) {
   // A picture made by the shot is then drawn as an image shape, stretched and half transparent.
   auto dir = std::filesystem::temp_directory_path() / ("painter_test_" + std::to_string(::getpid()));

@@ -30,7 +30,8 @@ OffscreenCanvas::OffscreenCanvas(int width, int height, std::filesystem::path co
     impl_->error = std::string("cannot make a software renderer: ") + SDL_GetError();
     return;
   }
-  impl_->painter = std::make_unique<Painter>(impl_->renderer.get(), std::move(contentDir));
+  impl_->painter = std::make_unique<Painter>(impl_->renderer.get(), std::move(contentDir),
+                                             [surface = impl_->surface.get()] { return surface; });
   impl_->painter->setTargetSize(width, height);
 }
 

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "runtime/backend/sdl/raster.h"
 #include "runtime/backend/sdl/sdl_handles.h"
 #include "runtime/content/symbol.h"
 #include "runtime/display/clip.h"
@@ -168,6 +169,7 @@ struct Painter::Caches {
   std::uint64_t frame = 0;
   std::vector<SDL_Vertex> verts;
   std::vector<int> indices;
+  std::optional<Raster> raster;  // this frame's, when the painter draws into the pixels itself
 
   int vertex(Point p, SDL_Color c) {
     verts.push_back(SDL_Vertex{SDL_FPoint{static_cast<float>(p.x), static_cast<float>(p.y)}, c, SDL_FPoint{0, 0}});
@@ -199,8 +201,8 @@ std::filesystem::path findFont(const std::filesystem::path& contentDir, const ch
 }
 }  // namespace
 
-Painter::Painter(SDL_Renderer* renderer, std::filesystem::path contentDir)
-    : renderer_(renderer), contentDir_(std::move(contentDir)), caches_(std::make_unique<Caches>()) {
+Painter::Painter(SDL_Renderer* renderer, std::filesystem::path contentDir, std::function<SDL_Surface*()> pixels)
+    : renderer_(renderer), contentDir_(std::move(contentDir)), pixels_(std::move(pixels)), caches_(std::make_unique<Caches>()) {
   caches_->regularFont = findFont(contentDir_, "DejaVuSans.ttf");
   caches_->boldFont = findFont(contentDir_, "DejaVuSans-Bold.ttf");
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -220,18 +222,37 @@ void Painter::setTargetSize(int width, int height) {
 
 void Painter::flush() {
   Caches& c = *caches_;
-  if (!c.indices.empty())
+  if (c.indices.empty()) return;
+  if (c.raster) {
+    SDL_RenderFlush(renderer_);  // what the renderer was given first lies beneath
+    c.raster->triangles(c.verts, c.indices);
+  } else {
     SDL_RenderGeometry(renderer_, nullptr, c.verts.data(), static_cast<int>(c.verts.size()), c.indices.data(),
                        static_cast<int>(c.indices.size()));
+  }
   c.verts.clear();
   c.indices.clear();
 }
 
+Raster* Painter::ownRaster() {
+  Caches& c = *caches_;
+  if (!c.raster) return nullptr;
+  flush();
+  SDL_RenderFlush(renderer_);
+  return &*c.raster;
+}
+
 void Painter::paint(Stage& stage, std::optional<PixelBox> only) {
+  caches_->raster.reset();
+  if (pixels_ && ownWays_) caches_->raster = Raster::over(pixels_());
   setClip(only);
   only_ = only.has_value();
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  if (only) {
+  if (Raster* own = ownRaster()) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    own->fill(Raster::Box{0, 0, w, h}, SDL_Color{0, 0, 0, 255});  // within the clip
+  } else if (only) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_Rect r{only->x0, only->y0, only->x1 - only->x0, only->y1 - only->y0};
     SDL_RenderFillRect(renderer_, &r);  // a clear would ignore the clip
@@ -312,6 +333,8 @@ void Painter::paintObject(const DisplayObject& o, const Matrix& parent, double p
 void Painter::setClip(std::optional<PixelBox> box) {
   flush();
   clip_ = box;
+  if (caches_->raster)
+    caches_->raster->setClip(box ? std::optional<Raster::Box>(Raster::Box{box->x0, box->y0, box->x1, box->y1}) : std::nullopt);
   if (!box) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     return;
@@ -383,8 +406,12 @@ void Painter::paintShape(const ShapeDef& s, const Matrix& m, double alpha) {
 void Painter::fillAligned(Rect px, std::uint32_t colour, double alpha) {
   int x0 = snap(px.x), y0 = snap(px.y), x1 = snap(px.right()), y1 = snap(px.bottom());
   if (x1 <= x0 || y1 <= y0 || alpha <= 0) return;
-  flush();
   SDL_Color c = colourOf(colour, alpha);
+  if (Raster* own = ownRaster()) {
+    own->fill(Raster::Box{x0, y0, x1, y1}, c);
+    return;
+  }
+  flush();
   SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
   SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
@@ -572,8 +599,10 @@ std::optional<Painter::TextPlace> Painter::placeText(const std::string& s, const
                                                  : (boxW - lw) / 2;
   double oy = lh + 4 <= boxH ? 2 : (boxH - lh) / 2;
   Point at = full.apply(Point{ox, oy});
-  return TextPlace{img.tex.get(), static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(img.w * sx / sy),
-                   static_cast<float>(img.h), std::atan2(full.b, full.a) * 180 / kPi};
+  bool upright = full.b == 0 && full.c == 0 && full.a > 0 && full.d > 0 && sx == sy;
+  return TextPlace{img.tex.get(), static_cast<float>(at.x), static_cast<float>(at.y),
+                   static_cast<float>(upright ? img.w : img.w * sx / sy), static_cast<float>(img.h),
+                   std::atan2(full.b, full.a) * 180 / kPi, upright};
 }
 
 void Painter::drawText(const std::string& s, const Matrix& m, double boxW, double boxH, double size,
@@ -584,6 +613,10 @@ void Painter::drawText(const std::string& s, const Matrix& m, double boxW, doubl
   flush();
   SDL_SetTextureAlphaMod(at->image, static_cast<Uint8>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255)));
   SDL_FRect dst{at->x, at->y, at->w, at->h};
+  if (at->upright && ownWays_) {  // a plain copy of the image, at its own size
+    SDL_RenderCopyF(renderer_, at->image, nullptr, &dst);
+    return;
+  }
   SDL_FPoint pivot{0, 0};
   SDL_RenderCopyExF(renderer_, at->image, nullptr, &dst, at->angle, &pivot, SDL_FLIP_NONE);
 }
@@ -615,6 +648,7 @@ void Painter::text(const std::string& s, Rect box, double size, std::uint32_t co
 void Painter::endFrame() {
   Caches& c = *caches_;
   setClip(std::nullopt);
+  c.raster.reset();
   only_ = false;
   if (c.texts.size() > 512)
     std::erase_if(c.texts, [&](const auto& kv) { return kv.second.used + 1 < c.frame; });

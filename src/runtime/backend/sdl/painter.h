@@ -3,6 +3,7 @@
 // alpha down the tree and glow halos. The stage is stretched to the target in both directions.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "runtime/display/display_object.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace rt {
@@ -24,10 +26,15 @@ namespace rt::sdl {
 // for what is no number): no size, scale or position a level module sets converts out of range.
 int wholePixels(double v);
 
+class Raster;
+
 class Painter {
  public:
-  // The renderer must outlive the painter. Images are read from `contentDir`.
-  Painter(SDL_Renderer* renderer, std::filesystem::path contentDir);
+  // The renderer must outlive the painter. Images are read from `contentDir`. `pixels`, when
+  // given, finds the surface a software renderer draws into, at the start of each frame (a
+  // window's is replaced when it is resized); the painter then draws boxes and shapes into it
+  // itself, which costs far less than the renderer's general drawing.
+  Painter(SDL_Renderer* renderer, std::filesystem::path contentDir, std::function<SDL_Surface*()> pixels = {});
   ~Painter();
   Painter(const Painter&) = delete;
   Painter& operator=(const Painter&) = delete;
@@ -62,12 +69,22 @@ class Painter {
   // last frames dropped.
   void endFrame();
 
+  // Off, every box, shape and text goes through the renderer's general calls, as a reference to
+  // compare the painter's own ways against: its raster, and a plain copy for upright text. On by
+  // default.
+  void useOwnWays(bool on) { ownWays_ = on; }
+
  private:
   struct Caches;
   struct Image;
   // Where a text's image goes: its top left corner, size and turn, in pixels.
-  struct TextPlace { SDL_Texture* image; float x, y, w, h; double angle; };
+  // Upright: not turned, mirrored or stretched, so the image lands pixel for pixel.
+  struct TextPlace { SDL_Texture* image; float x, y, w, h; double angle; bool upright; };
+  // Draws the shapes gathered so far.
   void flush();
+  // The painter's own raster for this frame, with everything given before drawn; null when the
+  // renderer draws everything.
+  Raster* ownRaster();
   const Image* image(const std::string& file);
   std::optional<TextPlace> placeText(const std::string& s, const Matrix& m, double boxW, double boxH, double size,
                                      std::uint32_t colour, TextField::Align align, bool bold);
@@ -89,6 +106,8 @@ class Painter {
 
   SDL_Renderer* renderer_;
   std::filesystem::path contentDir_;
+  std::function<SDL_Surface*()> pixels_;
+  bool ownWays_ = true;
   Matrix view_;
   std::unique_ptr<Caches> caches_;
   std::optional<PixelBox> clip_;  // the mask in force, in pixels

@@ -242,7 +242,8 @@ bool drawsInPlace(SDL_Renderer* renderer) {
 class Loop {
  public:
   Loop(Runtime& rt, SDL_Window* window, SDL_Renderer* renderer)
-      : rt_(rt), window_(window), renderer_(renderer), painter_(renderer, rt.contentDir),
+      : rt_(rt), window_(window), renderer_(renderer),
+        painter_(renderer, rt.contentDir, drawsInPlace(renderer) ? std::function<SDL_Surface*()>([window] { return SDL_GetWindowSurface(window); }) : nullptr),
         app_(dynamic_cast<SdlApp*>(rt.services.app.get())), ads_(dynamic_cast<SimulatedAds*>(rt.services.ads.get())),
         sound_(dynamic_cast<MixerSound*>(rt.services.sound.get())), pointer_(rt.input, ads_) {}
 
