@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -58,9 +59,11 @@ void writeAll(const fs::path& p, const std::string& text) {
   out << text;
 }
 
+// The files of a folder, less the lock files that stay beside records once they are written.
 std::vector<std::string> filesIn(const fs::path& dir) {
   std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(dir))
+    if (!e.path().filename().string().ends_with(".json.lock")) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -149,6 +152,7 @@ TEST(FileRecordStore, EveryTypeComesBackAsItWent) {
   EXPECT_FALSE(back->has("intSame"));
   EXPECT_TRUE(sameValue(*back->get("boolTrue"), Value{std::int64_t{1}}));
   EXPECT_EQ(filesIn(dir.path() / "saves"), std::vector<std::string>{"game.json"});
+  EXPECT_TRUE(fs::is_regular_file(dir.path() / "saves" / ".game.json.lock"));
 }
 
 TEST(FileRecordStore, OpenGivesOneObjectPerNameAndRefusesNamesThatAreNotPlain) {
@@ -293,6 +297,91 @@ TEST(FileRecordStore, StaleTemporaryFilesOfDeadWritersAreCleared) {
   EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{".other.json.tmp-1"});
 }
 
+// ---- other programs on the same folder -----------------------------------
+
+// Two programs saving one record at the same moments, each its own keys: every save starts from
+// what the other stored, so no confirmed save is lost.
+TEST(FileRecordStoreShared, TwoProgramsSavingAtOnceLoseNothing) {
+  TempDir dir;
+  constexpr int kSaves = 60;
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  pid_t programs[2];
+  for (int p = 0; p < 2; ++p) {
+    programs[p] = ::fork();
+    ASSERT_GE(programs[p], 0);
+    if (programs[p] > 0) continue;
+    ::close(go[1]);
+    FileRecordStore store(dir.path());
+    auto rec = store.open("save");
+    char start;
+    if (::read(go[0], &start, 1) != 0) ::_exit(2);  // both start when the pipe closes
+    int failed = 0;
+    for (int i = 0; i < kSaves; ++i) {
+      const std::string key = "p" + std::to_string(p) + "-" + std::to_string(i);
+      failed += !rec->save([&](Record& r) { r.set(key, Value{std::int64_t{i}}); });
+    }
+    ::_exit(failed == 0 ? 0 : 1);
+  }
+  ::close(go[0]);
+  ::close(go[1]);
+  for (pid_t p : programs) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(p, &status, 0), p);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed, status " << status;
+  }
+  FileRecordStore fresh(dir.path());
+  EXPECT_EQ(fresh.open("save")->values().size(), 2u * kSaves);
+}
+
+// A file that breaks while the record is open is moved aside, not written over, by the next
+// write, a flush or a save alike; a save then keeps this program's values.
+TEST(FileRecordStoreShared, AFileBrokenSinceOpenIsSetAsideBeforeAWrite) {
+  for (bool save : {false, true}) {
+    SCOPED_TRACE(save ? "save" : "flush");
+    TempDir dir;
+    FileRecordStore store(dir.path());
+    auto rec = store.open("save");
+    rec->set("kept", Value{true});
+    ASSERT_TRUE(rec->flush());
+    writeAll(dir.path() / "save.json", "{\"kept\": tru");
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(save ? rec->save([](Record& r) { r.set("more", Value{true}); }) : rec->flush());
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_EQ(readAll(dir.path() / "save.json.broken-1"), "{\"kept\": tru");
+    FileRecordStore again(dir.path());
+    EXPECT_EQ(again.open("save")->values().size(), save ? 2u : 1u);
+  }
+}
+
+// A program stuck while it holds the lock stops no other: the save gives up after a while with
+// a line in the log, runs its change on what this program has, and writes nothing.
+TEST(FileRecordStoreShared, ALockHeldForGoodMakesTheSaveFailNotWait) {
+  TempDir dir;
+  FileRecordStore store(dir.path());
+  auto rec = store.open("save");
+  ASSERT_TRUE(rec->flush());
+  int held = ::open((dir.path() / ".save.json.lock").c_str(), O_RDWR);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  testing::internal::CaptureStderr();
+  bool changed = false;
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_FALSE(rec->save([&](Record& r) {
+    changed = true;
+    r.set("k", Value{true});
+  }));
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+  EXPECT_TRUE(changed);
+  EXPECT_TRUE(rec->has("k"));
+  EXPECT_NE(log.find("not saved"), std::string::npos) << log;
+  ::close(held);
+  FileRecordStore again(dir.path());
+  EXPECT_TRUE(again.open("save")->values().empty());
+}
+
 // ---- crash safety ----------------------------------------------------------
 
 // A complete save: a counter and 25 + 25 flags, all ints; `tag` makes each set distinct.
@@ -385,7 +474,12 @@ TEST(MemoryRecordStore, KeepsWhatGoodFlushesWrite) {
   EXPECT_TRUE(sameValue(store.stored("save")->at("selectCnt"), Value{std::int64_t{3}}));
   EXPECT_EQ(store.flushes, 2);
 
+  // A save starts from what the store holds, as another program may have left it.
   store.failFlushes = false;
+  store.preset("save", {{"other", Value{true}}});
+  ASSERT_TRUE(rec->save([](Record& r) { r.set("mine", Value{true}); }));
+  EXPECT_EQ(*store.stored("save"), (Record::Map{{"mine", Value{true}}, {"other", Value{true}}}));
+
   auto fresh = store.open("fresh");
   EXPECT_TRUE(fresh->values().empty());
   EXPECT_TRUE(fresh->flush());

@@ -3,10 +3,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +19,7 @@
 #include <optional>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -34,6 +38,8 @@ constexpr std::size_t kMaxFileBytes = 16u << 20;
 constexpr std::size_t kMaxNameLength = 200;
 constexpr int kMaxBrokenSuffix = 100000;
 constexpr int kMaxInterruptedRetries = 100;
+// How long a write waits for another program's write of the same record to end.
+constexpr auto kLockWait = std::chrono::seconds(2);
 
 void logLine(const std::string& line) { std::cerr << (line + '\n') << std::flush; }
 
@@ -302,17 +308,11 @@ bool writeAll(int fd, const std::string& data) {
   return true;
 }
 
+// Writes the record's file: a temporary file beside it, synced, renamed over it, the folder synced.
 bool writeRecord(const fs::path& folder, const std::string& name, const Record::Map& values) {
   const std::string who = "record " + quoted(name);
   auto text = encode(name, values);
   if (!text) return false;
-
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec) {
-    logLine(who + " not saved: cannot create the folder " + folder.string() + ": " + ec.message());
-    return false;
-  }
 
   const fs::path target = folder / (name + ".json");
   const fs::path temp = folder / (tempPrefix(name) + std::to_string(::getpid()));
@@ -342,6 +342,168 @@ bool writeRecord(const fs::path& folder, const std::string& name, const Record::
   return true;
 }
 
+// ---- the lock -------------------------------------------------------------
+
+// The lock file of a record, held from construction until it goes. The record is replaced by
+// rename, so the lock is a file of its own beside it, and it stays. Every program that reads the
+// record to write it, or moves a broken one aside, holds it: their steps never interleave.
+class FileLock {
+ public:
+  explicit FileLock(const fs::path& path) : fd_(openFile(path)) { take(path); }
+  bool held() const { return held_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  static int openFile(const fs::path& path) {
+    int fd = -1;
+    do {
+      fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+  }
+  void take(const fs::path& path);
+
+  Fd fd_;
+  bool held_ = false;
+  std::string error_;
+};
+
+void FileLock::take(const fs::path& path) {
+  if (!fd_.valid()) {
+    error_ = "cannot open the lock file " + path.string() + ": " + errnoText(errno);
+    return;
+  }
+  struct stat st {};
+  if (::fstat(fd_.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    error_ = "the lock file " + path.string() + " is not a regular file";
+    return;
+  }
+  // Another program's save holds it for a few milliseconds; one that holds it far longer is
+  // stuck, and waiting on it must not stop this program.
+  const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+  auto pause = std::chrono::milliseconds(1);
+  for (;;) {
+    if (::flock(fd_.get(), LOCK_EX | LOCK_NB) == 0) {
+      held_ = true;
+      return;
+    }
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) {
+      error_ = "cannot lock " + path.string() + ": " + errnoText(errno);
+      return;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      error_ = "another program has held " + path.string() + " for " + std::to_string(kLockWait.count()) + " s";
+      return;
+    }
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::milliseconds(16));
+  }
+}
+
+// ---- one record's file ----------------------------------------------------
+
+// One record's file and its lock file in a folder, with the steps that read and write them.
+class RecordFile {
+ public:
+  RecordFile(fs::path folder, const std::string& name)
+      : folder_(std::move(folder)),
+        name_(name),
+        who_("record " + quoted(name)),
+        path_(folder_ / (name + ".json")),
+        lockPath_(folder_ / ("." + name + ".json.lock")) {}
+
+  // What the file holds; a broken file is moved aside with a log line and reads as empty.
+  Record::Map open() const {
+    Loaded now = load();  // the file is only ever replaced whole: reading it needs no lock
+    if (now.found == Found::Broken) {
+      // Moved aside under the lock, and only if still broken then: another program may have put
+      // a good record in its place meanwhile.
+      FileLock lock(lockPath_);
+      now = load();
+      if (now.found == Found::Broken) {
+        moveAside(now.problem, "started the record empty", "started the record empty and will not save over it");
+        return {};
+      }
+    }
+    return std::move(now.values);
+  }
+
+  // Writes the values as they are.
+  bool write(const Record::Map& values) const {
+    std::optional<FileLock> lock;
+    return lockAndRead(lock).has_value() && writeRecord(folder_, name_, values);
+  }
+
+  // What is stored now replaces the values where the file is good; then the change, then the write.
+  bool save(Record::Map& values, const std::function<void()>& change) const {
+    std::optional<FileLock> lock;
+    std::optional<Loaded> now = lockAndRead(lock);
+    if (now && now->found == Found::Good) values = std::move(now->values);
+    change();
+    return now.has_value() && writeRecord(folder_, name_, values);
+  }
+
+ private:
+  enum class Found { Absent, Good, Broken };
+  struct Loaded {
+    Found found = Found::Absent;
+    Record::Map values;
+    std::string problem;  // what is wrong with a broken file
+  };
+
+  Loaded load() const {
+    Loaded out;
+    FileText file = readRegularFile(path_, kMaxFileBytes);
+    if (!file.exists) return out;
+    out.problem = file.error;
+    if (out.problem.empty()) {
+      Decoded d = decode(file.text);
+      out.problem = std::move(d.error);
+      out.values = std::move(d.values);
+    }
+    out.found = out.problem.empty() ? Found::Good : Found::Broken;
+    if (out.found == Found::Broken) out.values.clear();
+    return out;
+  }
+
+  // Moves the broken file aside, saying what follows; false, said too, when it cannot be moved.
+  bool moveAside(const std::string& problem, const std::string& moved, const std::string& stuck) const {
+    if (auto aside = setAside(path_)) {
+      logLine(who_ + ": " + path_.string() + " " + problem + "; moved it to " + aside->string() + " and " + moved);
+      return true;
+    }
+    logLine(who_ + ": " + path_.string() + " " + problem + " and could not be moved aside (" + errnoText(errno) +
+            "); " + stuck);
+    return false;
+  }
+
+  // Takes the lock and reads what is stored now, moving a broken file aside first; nullopt, with
+  // the reason in the log, when nothing may be written.
+  std::optional<Loaded> lockAndRead(std::optional<FileLock>& lock) const {
+    std::error_code ec;
+    fs::create_directories(folder_, ec);
+    if (ec) return refuse("cannot create the folder " + folder_.string() + ": " + ec.message());
+    lock.emplace(lockPath_);
+    if (!lock->held()) return refuse(lock->error());
+    Loaded now = load();
+    if (now.found == Found::Broken) {
+      if (!moveAside(now.problem, "saves this program's record in its place", "the record is not saved")) return std::nullopt;
+      now = Loaded{};
+    }
+    return now;
+  }
+
+  std::optional<Loaded> refuse(const std::string& why) const {
+    logLine(who_ + " not saved: " + why);
+    return std::nullopt;
+  }
+
+  fs::path folder_;
+  std::string name_, who_;
+  fs::path path_, lockPath_;
+};
+
 }  // namespace
 
 FileRecordStore::FileRecordStore(fs::path folder) : folder_(std::move(folder)) {}
@@ -365,40 +527,12 @@ std::shared_ptr<Record> FileRecordStore::open(const std::string& name) {
   }
   if (auto it = open_.find(name); it != open_.end()) return it->second;
 
-  const std::string who = "record " + quoted(name);
-  const fs::path path = fileFor(name);
   removeStaleTemps(folder_, name);
-
-  Record::Map values;
-  bool keepOff = false;  // set when a broken file is still in the way: never write over it
-  FileText file = readRegularFile(path, kMaxFileBytes);
-  std::string problem = file.error;
-  if (file.exists && problem.empty()) {
-    Decoded d = decode(file.text);
-    problem = std::move(d.error);
-    values = std::move(d.values);
-  }
-  if (!problem.empty()) {
-    values.clear();
-    if (auto aside = setAside(path)) {
-      logLine(who + ": " + path.string() + " " + problem + "; moved it to " + aside->string() +
-              " and started the record empty");
-    } else {
-      logLine(who + ": " + path.string() + " " + problem + " and could not be moved aside (" +
-              errnoText(errno) + "); started the record empty and will not save over it");
-      keepOff = true;
-    }
-  }
-
+  auto file = std::make_shared<const RecordFile>(folder_, name);
   auto record = std::make_shared<Record>(
-      name, std::move(values),
-      [folder = folder_, keepOff, path](const std::string& n, const Record::Map& m) {
-        if (keepOff) {
-          logLine("record " + quoted(n) + " not saved: " + path.string() +
-                  " is broken and still in the way");
-          return false;
-        }
-        return writeRecord(folder, n, m);
+      name, file->open(), [file](const std::string&, const Record::Map& values) { return file->write(values); },
+      [file](const std::string&, Record::Map& values, const std::function<void()>& change) {
+        return file->save(values, change);
       });
   open_.emplace(name, record);
   return record;

@@ -17,6 +17,11 @@ namespace rt {
 // A flush writes a temporary file beside the record, syncs it, renames it over the old file and
 // syncs the folder, so a crash leaves either the old or the new record, never a mix. A file that
 // cannot be read back is moved aside to <name>.json.broken-<N> and the record opens empty.
+//
+// Other programs may keep the same folder (a second copy of the game): every flush and save, and
+// the read at open, hold the lock file <folder>/.<name>.json.lock, waiting at most two seconds for
+// another program's write to end. Under it the file is read again, so a broken file that turns up
+// is moved aside before anything is written, and a save starts from what the other wrote.
 class FileRecordStore : public RecordStore {
  public:
   // The folder is created on the first flush if it does not exist.

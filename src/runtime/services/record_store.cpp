@@ -49,8 +49,8 @@ std::optional<double> asNumber(const Value& v) {
 
 // ---- Record ---------------------------------------------------------------
 
-Record::Record(std::string name, Map values, std::function<bool(const std::string&, const Map&)> writer)
-    : name_(std::move(name)), values_(std::move(values)), writer_(std::move(writer)) {}
+Record::Record(std::string name, Map values, Writer writer, Saver saver)
+    : name_(std::move(name)), values_(std::move(values)), writer_(std::move(writer)), saver_(std::move(saver)) {}
 
 std::optional<Value> Record::get(const std::string& key) const {
   auto it = values_.find(key);
@@ -60,6 +60,14 @@ std::optional<Value> Record::get(const std::string& key) const {
 
 bool Record::flush() { return writer_ ? writer_(name_, values_) : false; }
 
+bool Record::save(const std::function<void(Record&)>& change) {
+  if (!saver_) {
+    change(*this);
+    return flush();
+  }
+  return saver_(name_, values_, [&] { change(*this); });
+}
+
 // ---- MemoryRecordStore ----------------------------------------------------
 
 std::shared_ptr<Record> MemoryRecordStore::open(const std::string& name) {
@@ -68,14 +76,20 @@ std::shared_ptr<Record> MemoryRecordStore::open(const std::string& name) {
   if (auto it = stored_.find(name); it != stored_.end()) initial = it->second;
   // A record may outlive its store; once the store is gone its flushes simply fail.
   std::weak_ptr<const int> alive = life_.token;
-  auto record = std::make_shared<Record>(
-      name, std::move(initial), [this, alive](const std::string& n, const Record::Map& values) {
-        if (alive.expired()) return false;
-        ++flushes;
-        if (failFlushes) return false;
-        stored_[n] = values;
-        return true;
-      });
+  auto write = [this, alive](const std::string& n, const Record::Map& values) {
+    if (alive.expired()) return false;
+    ++flushes;
+    if (failFlushes) return false;
+    stored_[n] = values;
+    return true;
+  };
+  auto save = [this, alive, write](const std::string& n, Record::Map& values, const std::function<void()>& change) {
+    if (!alive.expired())
+      if (auto it = stored_.find(n); it != stored_.end()) values = it->second;
+    change();
+    return write(n, values);
+  };
+  auto record = std::make_shared<Record>(name, std::move(initial), write, save);
   open_.emplace(name, record);
   return record;
 }

@@ -18,11 +18,18 @@ std::string describe(const Value& v);  // for diagnostics and the driver: 12, 1.
 // Loose numeric read: ints and reals as a double, Booleans as 0/1, anything else nullopt.
 std::optional<double> asNumber(const Value& v);
 
-// One named record. Values live in memory until flush() writes them through the store.
+// One named record. Values live in memory until flush() or save() writes them through the store.
 class Record {
  public:
   using Map = std::map<std::string, Value>;
-  Record(std::string name, Map values, std::function<bool(const std::string&, const Map&)> writer);
+  // Writes the values as they are; true when they are stored durably.
+  using Writer = std::function<bool(const std::string& name, const Map& values)>;
+  // Saves in one step against every other writer of the record: brings the values up to what is
+  // stored now, runs the change on them (always, once, also when it then fails) and writes them;
+  // true when they are stored durably.
+  using Saver = std::function<bool(const std::string& name, Map& values, const std::function<void()>& change)>;
+  // Without a saver, save() runs the change on the values as they are and flushes.
+  Record(std::string name, Map values, Writer writer, Saver saver = {});
 
   const std::string& name() const { return name_; }
   std::optional<Value> get(const std::string& key) const;
@@ -32,11 +39,17 @@ class Record {
   const Map& values() const { return values_; }
   // Writes every key; true when the record is stored durably.
   bool flush();
+  // Runs `change` on the record as it is stored now and writes the result, with every other
+  // writer of the record, another program too, held off from the read to the write: what was
+  // stored replaces these values first, where there is a good stored record. True when stored
+  // durably; `change` runs either way.
+  bool save(const std::function<void(Record&)>& change);
 
  private:
   std::string name_;
   Map values_;
-  std::function<bool(const std::string&, const Map&)> writer_;
+  Writer writer_;
+  Saver saver_;
 };
 
 class RecordStore {
@@ -46,13 +59,14 @@ class RecordStore {
   virtual std::shared_ptr<Record> open(const std::string& name) = 0;
 };
 
-// Keeps records in memory; counts flushes and can be told to fail them. For tests and the driver.
+// Keeps records in memory; counts flushes and saves and can be told to fail them. A save starts
+// from what the store holds, as a file store's does. For tests and the driver.
 class MemoryRecordStore : public RecordStore {
  public:
   std::shared_ptr<Record> open(const std::string& name) override;
   void preset(const std::string& name, Record::Map values) { stored_[name] = std::move(values); }
   const Record::Map* stored(const std::string& name) const;  // what the last good flush wrote
-  int flushes = 0;  // every flush asked for, failed ones included
+  int flushes = 0;  // every flush and save asked for, failed ones included
   bool failFlushes = false;
 
  private:
