@@ -431,23 +431,27 @@ void Mainclass::readRecord(bool includeSelectCnt) {
 
 void Mainclass::incFunc() {
   if (!sharedObj) return;
-  if (selectCnt < 26) {
-    if (auto v = storedSelectCnt(sharedObj->get("selectCnt"))) selectCnt = *v;
-    if (selectCnt < lev + 1) selectCnt = lev + 1;
-    sharedObj->set("selectCnt", selectCnt);
-  }
-  auto keep = [this](std::array<int, kLevels + 1>& fields, const char* prefix) {
-    for (int n = 1; n <= kLevels; ++n) {
-      int& f = fields[static_cast<std::size_t>(n)];
-      if (f <= 0) continue;
-      std::string key = prefix + std::to_string(n);
-      if (auto v = storedInt(sharedObj->get(key))) f = *v;
-      sharedObj->set(key, static_cast<std::int64_t>(f));
+  // Against the record as stored now: another copy of the game may have saved since, and what it
+  // stored first wins as much as what this copy did.
+  bool saved = sharedObj->save([this](rt::Record& record) {
+    if (selectCnt < 26) {
+      if (auto v = storedSelectCnt(record.get("selectCnt"))) selectCnt = *v;
+      if (selectCnt < lev + 1) selectCnt = lev + 1;
+      record.set("selectCnt", selectCnt);
     }
-  };
-  keep(gameScores, "gameScore");
-  keep(timeCounts, "timeCount");
-  if (!sharedObj->flush()) std::fprintf(stderr, "the record %s was not saved\n", kRecordName);
+    auto keep = [&record](std::array<int, kLevels + 1>& fields, const char* prefix) {
+      for (int n = 1; n <= kLevels; ++n) {
+        int& f = fields[static_cast<std::size_t>(n)];
+        if (f <= 0) continue;
+        std::string key = prefix + std::to_string(n);
+        if (auto v = storedInt(record.get(key))) f = *v;
+        record.set(key, static_cast<std::int64_t>(f));
+      }
+    };
+    keep(gameScores, "gameScore");
+    keep(timeCounts, "timeCount");
+  });
+  if (!saved) std::fprintf(stderr, "the record %s was not saved\n", kRecordName);
 }
 
 void Mainclass::final_refresh() { readRecord(false); }

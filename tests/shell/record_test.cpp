@@ -1,7 +1,13 @@
 // Counters, scores and the saved record across level ends.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 
+#include "runtime/services/file_record_store.h"
 #include "shell_fixture.h"
 
 namespace shelltest {
@@ -170,6 +176,60 @@ TEST(Record, AFailedFlushIsLoggedAndTheNextSaveWritesEverything) {
   EXPECT_EQ(run.stored("timeCount2"), "4");
   EXPECT_EQ(run.stored("gameScore2"), "1250000");
   EXPECT_EQ(run.stored("selectCnt"), "25");
+}
+
+// Two copies of the game on one save folder, saving at the same moments, each its own levels
+// and both level 5: neither loses what the other stored, and level 5 keeps the count and score
+// stored before either started.
+TEST(Record, TwoCopiesSavingAtOnceLoseNothing) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "two-copies-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path folder = pattern;
+  {
+    rt::FileRecordStore store(folder);
+    auto rec = store.open(shell::kRecordName);
+    rec->set("timeCount5", std::int64_t{7});
+    rec->set("gameScore5", std::int64_t{714285});
+    ASSERT_TRUE(rec->flush());
+  }
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  pid_t copies[2];
+  for (int copy = 0; copy < 2; ++copy) {
+    copies[copy] = ::fork();
+    ASSERT_GE(copies[copy], 0);
+    if (copies[copy] > 0) continue;
+    ::close(go[1]);
+    ShellRun run(WithRecords(std::make_unique<rt::FileRecordStore>(folder)));
+    char start;
+    if (::read(go[0], &start, 1) != 0) ::_exit(2);  // both start when the pipe closes
+    // Each level saves and scores, which saves again; every save writes all the copy knows.
+    for (int n = 1 + copy; n <= 25; n += 2)
+      for (int level : {n, 5}) {
+        run.m->lev = level;
+        run.m->timeCounts[static_cast<std::size_t>(level)] = 100 + level;
+        run.m->incFunc();
+        run.m->scoreFunc(level);
+      }
+    ::_exit(0);
+  }
+  ::close(go[0]);
+  ::close(go[1]);
+  for (pid_t p : copies) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(p, &status, 0), p);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  rt::FileRecordStore store(folder);
+  auto rec = store.open(shell::kRecordName);
+  auto stored = [&](const std::string& key) { return rec->has(key) ? rt::describe(*rec->get(key)) : "absent"; };
+  for (int n = 1; n <= 25; ++n) {
+    const int count = n == 5 ? 7 : 100 + n;
+    EXPECT_EQ(stored("timeCount" + std::to_string(n)), std::to_string(count)) << n;
+    EXPECT_EQ(stored("gameScore" + std::to_string(n)), std::to_string(shell::scoreOf(count))) << n;
+  }
+  EXPECT_EQ(stored("selectCnt"), "26");
+  std::filesystem::remove_all(folder);
 }
 
 TEST(Record, AStartedRecordComesBackInTheNextRun) {

@@ -95,6 +95,12 @@ struct BuiltInLevels {
   std::filesystem::path contentDir;
 };
 
+// Asks ShellRun for a record store of the test's own making (files in a folder, say).
+struct WithRecords {
+  explicit WithRecords(std::unique_ptr<rt::RecordStore> s) : store(std::move(s)) {}
+  std::unique_ptr<rt::RecordStore> store;
+};
+
 struct ShellRun {
   explicit ShellRun(rt::Record::Map preset = {}, shell::Settings settings = testSettings()) {
     memory().preset(shell::kRecordName, std::move(preset));
@@ -111,6 +117,10 @@ struct ShellRun {
     runtime.contentDir = with.contentDir;
     levels::registerLevels(runtime.classes);
     launchShell(settings, false);
+  }
+  explicit ShellRun(WithRecords with, shell::Settings settings = testSettings()) {
+    runtime.services.records = std::move(with.store);
+    launchShell(settings);
   }
 
   void launchShell(const shell::Settings& settings, bool testRooms = true) {
