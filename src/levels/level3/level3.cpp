@@ -203,7 +203,7 @@ level3::level3()
   view("exitpg", {},
        {frameWhen("open40", "exit/exit1", 3), frameWhen("open41", "exit/exit1", 4), frameWhen("open46", "exit/exit1", 6),
         hideWhen("open46", "exit/exit1/axe"), frameWhen("open42", "exit/exit1", 8), frameWhen("open43", "exit/exit1", 9),
-        frameWhen("open47", "exit/exit1", 11), hideWhen("open47", "exit/exit1/axe")});
+        frameWhen("open44", "exit/exit1", 12), frameWhen("open47", "exit/exit1", 11), hideWhen("open47", "exit/exit1/axe")});
   view("cornerpg", {}, {frameWhen("open23", "blue2", 2)});
 
   // Use rules of `hitfn`, tested in this order; rule m's item is ruleItems[m].

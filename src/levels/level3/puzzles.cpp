@@ -117,12 +117,12 @@ void SlideTiles::released() {
       t->buttonMode = false;
     }
   std::weak_ptr<rt::DisplayObject> me = weak();
-  rt::setTimeout(400, [l, me] {
+  l->later(400, [l, me] {
     interstitial(*l);
     auto puzzle = std::dynamic_pointer_cast<rt::Clip>(me.lock());
     if (puzzle && !puzzle->destroyed() && puzzle->onStage()) puzzle->gotoAndStop(2);
     else l->flags.set("open17", true);  // the view was left: the solved frame's write still happens
-  }, l->life());
+  }, me);
 }
 
 void SlideTiles::solvedFrame() {
@@ -138,9 +138,9 @@ void SlideTiles::knobFrame() {
   auto* l = room::RoomLevel::of(*this);
   if (!l) return;
   l->flags.set("open18", true);
-  rt::setTimeout(200, [l] {
+  l->later(200, [l] {
     if (!l->isSet("open19")) l->goView("cappg");
-  }, l->life());
+  });
 }
 
 // ---- puz2: tiles and dial -------------------------------------------------------------------
@@ -167,8 +167,8 @@ void TilesAndDial::deal() {
 
 void TilesAndDial::press(const std::string& stem, int k) {
   TileSwapGrid::press(stem, k);
-  // Ahead of the check the row schedules for the same moment.
-  rt::setTimeout(200, [this] { setFlag("f1"); }, life());
+  // Ahead of the check the row schedules for the same moment; both outlive the view.
+  later(200, [this] { setFlag("f1"); });
 }
 
 bool TilesAndDial::matched() {
@@ -200,11 +200,11 @@ void TilesAndDial::gripReleased() {
     st->off(rt::EventType::MouseMove, this, &TilesAndDial::gripMoved);
     st->off(rt::EventType::MouseUp, this, &TilesAndDial::gripReleased);
   }
-  rt::setTimeout(100, [this] {
+  later(100, [this] {
     setFlag("open22");
     if (auto* g = grip()) g->mouseEnabled = true;
     check("rhit");
-  }, life());
+  });
 }
 
 // ---- puz3: the letter dial -------------------------------------------------------------------
@@ -302,13 +302,16 @@ void LetterDial::released() {
     return;
   }
   setLive(false);
-  rt::setTimeout(100, [this] {
-    auto* l = room::RoomLevel::of(*this);
-    if (!l || !(iPending_ && n_ && d_) || !l->isSet("open30")) return;
+  // The final check outlives the view: left meanwhile, the dial is solved and the player stays.
+  auto* l = room::RoomLevel::of(*this);
+  if (!l) return;
+  std::weak_ptr<rt::DisplayObject> me = weak();
+  l->later(100, [this, l, keep = self(), me] {
+    if (!(iPending_ && n_ && d_) || !l->isSet("open30")) return;
     interstitial(*l);
     l->flags.set("pr3", true);
-    l->gotoAndStop(10);
-  }, life());
+    if (!destroyed() && onStage()) l->goView("boxpg");
+  }, me);
 }
 
 // ---- the drum ---------------------------------------------------------------------------------
