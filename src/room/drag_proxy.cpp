@@ -28,6 +28,11 @@ void DragProxy::wireStarts() {
   }
 }
 
+bool DragProxy::placedOnLevel(const std::string& name) const {
+  const auto& placed = level_.symbol()->children;
+  return std::any_of(placed.begin(), placed.end(), [&](const rt::Placement& p) { return p.name == name; });
+}
+
 std::vector<std::string> DragProxy::misses() const {
   std::vector<std::string> out;
   std::set<std::string> names;
@@ -45,6 +50,8 @@ std::vector<std::string> DragProxy::misses() const {
       if (n->empty() || !names.insert(*n).second)
         out.push_back("drag of item " + std::to_string(m.item) + ": handler name \"" + *n + "\" empty or used twice");
     if (m.proxy.empty()) out.push_back("drag of item " + std::to_string(m.item) + ": no proxy");
+    else if (level_.symbol() && !placedOnLevel(m.proxy))
+      out.push_back("drag of item " + std::to_string(m.item) + ": the proxy " + m.proxy + " is no child of the level");
     if (m.targets.empty() && !m.rub && !m.custom)
       out.push_back("drag of item " + std::to_string(m.item) + ": no target");
     if (level_.symbol())
@@ -101,6 +108,8 @@ void DragProxy::start(std::size_t i, rt::Event&) {
   if (!proxy || !item) return;
   item->visible = false;
   proxy->visible = true;
+  // Drawn above everything it passes over, the bar and the panels included, from the press on.
+  if (proxy->parent() == &level_) level_.setChildIndex(*proxy, level_.numChildren() - 1);
   proxy->startDrag(true);
   proxy_ = proxy->weak();
   active_ = m.item;
@@ -153,7 +162,9 @@ void DragProxy::succeed(std::size_t i) {
   listen(i, false);
   if (!m.once.empty()) level_.flags.set(m.once, true);
   if (m.successDelayMs > 0) {
-    // The item goes at once; the proxy follows the pointer until the effects run.
+    // The item goes at once; the proxy follows the pointer until the effects run, drawn on top
+    // while what it passes over takes the presses.
+    passPointerThrough(true);
     if (m.after == AfterDrag::Remove) {
       level_.removeItem(m.item);
       level_.compact();
@@ -164,8 +175,23 @@ void DragProxy::succeed(std::size_t i) {
   finish(i);
 }
 
+void DragProxy::passPointerThrough(bool on) {
+  auto proxy = proxy_.lock();
+  auto* c = proxy ? proxy->as<rt::Container>() : nullptr;
+  if (!c) return;
+  if (on) {
+    takes_ = {c->mouseEnabled, c->mouseChildren};
+    c->mouseEnabled = c->mouseChildren = false;
+  } else if (takes_) {
+    c->mouseEnabled = takes_->first;
+    c->mouseChildren = takes_->second;
+    takes_.reset();
+  }
+}
+
 void DragProxy::finish(std::size_t i) {
   const auto& m = members_[i];
+  passPointerThrough(false);
   if (auto proxy = proxy_.lock()) {
     proxy->stopDrag();
     proxy->visible = false;

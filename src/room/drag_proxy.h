@@ -27,6 +27,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "room/room_level.h"
@@ -56,7 +57,7 @@ struct DragMember {
   std::string start, move, release;   // level method names
   std::vector<std::string> views{};   // the drag starts only in these; empty: in any view
   std::string startFlag{};            // must hold too ("!f": must not); empty: none
-  std::string proxy{};                // the proxy clip, a path from the level
+  std::string proxy{};                // the proxy clip, a child of the level
   std::string part{};                 // the tested child of the proxy; empty: the proxy itself
   std::vector<std::string> targets{}; // overlap with any of them succeeds (paths from the level)
   std::optional<DragRub> rub{};
@@ -68,7 +69,8 @@ struct DragMember {
   bool selectable = true;             // the press also runs the level's selection
   std::optional<double> shownAlpha{}; // the item's alpha when a release shows it again; none: kept
   // A success that runs its effects this long after the overlap: the item is removed at once,
-  // the proxy keeps following the pointer meanwhile, and a release in that time changes nothing.
+  // the proxy keeps following the pointer meanwhile (presses go to what it passes over), and a
+  // release in that time changes nothing.
   double successDelayMs = 0;
   // The level's own test, run in place of the overlap and the rub.
   std::function<DragStep(RoomLevel&, rt::DisplayObject& tested)> custom{};
@@ -96,12 +98,17 @@ class DragProxy {
   void released(std::size_t m);
 
  private:
+  // Whether the level's content places a child of that name on the level itself (on a view
+  // or on every frame), where the drag can raise it above everything else.
+  bool placedOnLevel(const std::string& name) const;
   rt::DisplayObject* proxyOf(const DragMember& m) const;
   rt::DisplayObject* tested(const DragMember& m) const;
   bool overlapsTarget(const DragMember& m, rt::DisplayObject& part) const;
   DragStep step(std::size_t m);
   void listen(std::size_t m, bool on);
   void succeed(std::size_t m);
+  // The proxy takes no pointer (on), or takes it again as its content has it (off).
+  void passPointerThrough(bool on);
   void finish(std::size_t m);
   void cancel(std::size_t m);
 
@@ -110,6 +117,7 @@ class DragProxy {
   std::vector<RubProgress> rubs_;
   RubProgress none_{};
   std::weak_ptr<rt::DisplayObject> proxy_;
+  std::optional<std::pair<bool, bool>> takes_;  // the proxy's own mouseEnabled and mouseChildren
   int active_ = 0;
 };
 

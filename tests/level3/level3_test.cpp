@@ -51,6 +51,16 @@ TEST_F(Level3, ADragStartsOnlyInItsViewAndAReleaseOffTheTargetPutsTheItemBack) {
   EXPECT_EQ(on(2), 0);
 }
 
+TEST_F(Level3, TheClothIsDrawnAboveTheBarFromThePressOn) {
+  give({1});
+  l->goView("gunpg");
+  ok("press obj1\n");
+  auto* hit = rt::Input::hitTarget(g->runtime.stage(), g->runtime.input.pointer());  // on the item's slot
+  while (hit && hit->name != "mob") hit = hit->parent();
+  EXPECT_EQ(hit, l->getChildByName("mob"));
+  ok("release\n");
+}
+
 TEST_F(Level3, TheNoteDragsOntoTheWallOnlyOnceItsLampIsPressed) {
   give({13});
   l->goView("standpg");

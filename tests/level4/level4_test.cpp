@@ -166,6 +166,35 @@ TEST_F(Level4, ATokenInDraggedAgainThroughItsWallIsOutAndTheNextWaits) {
   EXPECT_EQ(l->findPath("puzzle5/y2")->as<rt::Clip>()->currentFrame(), 1);
 }
 
+// A dragged item's proxy is drawn over everything, the bar included, from the press on: the
+// pointer on the item's slot lands on the proxy.
+TEST_F(Level4, ADraggedItemsProxyStandsAboveTheBarFromThePressOn) {
+  struct Case {
+    const char* drag;  // the walkthrough's drag line
+    const char* item;
+    const char* proxy;
+  } cases[] = {{"drag obj7 to r2hit", "obj7", "sci"}, {"drag obj10 to r5hit", "obj10", "fire"}, {"drag obj15 to r6hit", "obj15", "fire1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.proxy);
+    Game game;
+    game.start("level4");
+    game.wait(20);
+    ASSERT_EQ(game.play(upTo(c.drag) + "press " + c.item + "\n"), "");
+    auto* level = game.level();
+    auto* proxy = level->getChildByName(c.proxy);
+    ASSERT_TRUE(proxy && proxy->visible);
+    auto proxyOnTop = [&] {
+      auto* hit = rt::Input::hitTarget(game.runtime.stage(), game.runtime.input.pointer());
+      while (hit && hit != proxy) hit = hit->parent();
+      return hit == proxy;
+    };
+    EXPECT_TRUE(proxyOnTop());
+    const rt::Point p = game.runtime.input.pointer();  // a move along the bar
+    ASSERT_EQ(game.play("move " + std::to_string(p.x - 10) + " " + std::to_string(p.y + 5) + "\n"), "");
+    EXPECT_TRUE(proxyOnTop());
+  }
+}
+
 TEST_F(Level4, BackAlwaysShowsTheHubAndTheFlameIsHandedOverOnce) {
   ok("tap hit3\ntap g4hit\nexpect view z4\ntap backbtn\nexpect view bg1\n");
   EXPECT_EQ(l->backArray.size(), 1u);  // "z3" then "z4" pushed "bg1" twice; one was popped

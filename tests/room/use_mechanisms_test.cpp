@@ -145,8 +145,9 @@ TEST_F(Use, MechanismRowsNameOnlyWhatTheLevelHas) {
   EXPECT_TRUE(room->counted.misses().empty());
   EXPECT_TRUE(room->callbacks.misses().empty());
   room::DragProxy bad{*room, {{.item = 9, .start = "s", .move = "s", .release = "r", .views = {"nowhere"},
-                               .startFlag = "zz1", .proxy = "mob", .once = "a99"}}};
-  EXPECT_EQ(bad.misses().size(), 6u);  // item, start flag, one-shot, a handler twice, no target, view
+                               .startFlag = "zz1", .proxy = "spot/mob", .once = "a99"}}};
+  // Item, start flag, one-shot, a handler twice, a proxy not on the level, no target, view.
+  EXPECT_EQ(bad.misses().size(), 7u);
 }
 
 TEST_F(Use, ADragStartsOnlyInItsViewAndTheItemIsSelectedEitherWay) {
