@@ -23,6 +23,9 @@ std::filesystem::path font(bool bold) {
   return std::filesystem::exists(shipped) ? shipped : std::filesystem::path("/usr/share/fonts/truetype/dejavu") / file;
 }
 
+// Units kept clear between a text and each side of its box.
+constexpr double kMargin = 4;
+
 struct Label {
   std::string where, text;
   double w, h, size;
@@ -46,7 +49,33 @@ int width(TTF_Font* f, const std::string& s) {
   return w;
 }
 
-TEST(Labels, EveryLabelFitsItsBox) {
+// The lines as the painter draws them: the text's own lines, each wrapped at the box's width
+// when the box holds two lines or more.
+std::vector<std::string> drawnLines(TTF_Font* f, const Label& l) {
+  const bool wraps = l.h >= 2 * TTF_FontLineSkip(f);
+  std::vector<std::string> lines;
+  std::istringstream paragraphs(l.text);
+  for (std::string paragraph; std::getline(paragraphs, paragraph);) {
+    if (!wraps) {
+      lines.push_back(paragraph);
+      continue;
+    }
+    std::istringstream words(paragraph);
+    std::string line;
+    for (std::string word; words >> word;) {
+      if (!line.empty() && width(f, line + " " + word) > l.w) {
+        lines.push_back(line);
+        line = word;
+      } else {
+        line += (line.empty() ? "" : " ") + word;
+      }
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST(Labels, EveryLabelFitsItsBoxWithAMargin) {
   rt::sdl::TtfLibrary ttf;
   ASSERT_TRUE(ttf.ok());
   std::vector<std::string> misfits;
@@ -63,29 +92,15 @@ TEST(Labels, EveryLabelFitsItsBox) {
     for (const Label& l : labels) {
       rt::sdl::FontPtr f(TTF_OpenFont(font(l.bold).c_str(), static_cast<int>(std::lround(l.size))));
       ASSERT_TRUE(f) << TTF_GetError();
-      int skip = TTF_FontLineSkip(f.get());
-      // As the painter draws it: one line unless the box holds two, then wrapped at its width,
-      // with two units kept clear at each side.
-      double room = l.w - 4;
+      // Every line keeps kMargin units clear of both sides of its box, so that no text touches
+      // the edge of the button or picture drawn around it.
       std::string why;
-      if (l.h < 2 * skip) {
-        if (width(f.get(), l.text) > room) why = "runs past its box on one line";
-        else if (l.h + 1 < TTF_FontHeight(f.get()) * 0.8) why = "box lower than its text";
-      } else {
-        std::istringstream words(l.text);
-        int lines = 1, line = 0, space = width(f.get(), " ");
-        for (std::string word; words >> word;) {
-          int ww = width(f.get(), word);
-          if (ww > room) why = "the word \"" + word + "\" is wider than its box";
-          if (line > 0 && line + space + ww > l.w) {
-            ++lines;
-            line = ww;
-          } else {
-            line += (line > 0 ? space : 0) + ww;
-          }
-        }
-        if (lines * skip > l.h + 2) why = "wraps onto more lines than its box holds";
-      }
+      const std::vector<std::string> lines = drawnLines(f.get(), l);
+      for (const auto& line : lines)
+        if (width(f.get(), line) > l.w - 2 * kMargin) why = "\"" + line + "\" runs into the margin of its box";
+      if (lines.size() == 1 && l.h + 1 < TTF_FontHeight(f.get()) * 0.8) why = "box lower than its text";
+      if (lines.size() > 1 && static_cast<int>(lines.size()) * TTF_FontLineSkip(f.get()) > l.h + 2)
+        why = "more lines than its box holds";
       if (!why.empty()) misfits.push_back(l.where + " \"" + l.text + "\": " + why);
     }
   }
