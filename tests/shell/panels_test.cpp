@@ -1,4 +1,6 @@
 // The more-games panel and the social button.
+#include <set>
+
 #include "shell_fixture.h"
 #include "shell/more_games.h"
 
@@ -13,21 +15,21 @@ TEST(MoreGames, ArrowsMoveTheListAndHideThemselvesBeyondTheirBounds) {
   run.play("expect visible up_mc yes\nexpect visible down_mc no\n");
   testing::internal::CaptureStdout();
   run.play("tap up_mc\ntap up_mc\n");  // the second press comes during the move
-  EXPECT_EQ(testing::internal::GetCapturedStdout().substr(0, 8), "up=1030\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout().substr(0, 8), "up=1190\n");
   run.play("wait 500\nexpect visible down_mc yes\n");
-  EXPECT_EQ(list->y, 868);
-  for (int i = 0; i < 12; ++i) run.play("tap up_mc\nwait 500\n");
-  // The press at -914 still moves (above -1000) and hides the up arrow (below -900).
-  EXPECT_EQ(list->y, -1076);
+  EXPECT_EQ(list->y, 1028);
+  for (int i = 0; i < 13; ++i) run.play("tap up_mc\nwait 500\n");
+  // The press at -916 still moves (above -1000) and hides the up arrow (below -900).
+  EXPECT_EQ(list->y, -1078);
   run.play("expect visible up_mc no\nexpect visible down_mc yes\ntap link17\ntap link16\n");
   ASSERT_EQ(run.browser().opened.size(), 2u);
   EXPECT_EQ(run.browser().opened[0], std::make_pair(testSettings().moreGamesPages[17], std::string("_blank")));
   EXPECT_EQ(run.browser().opened[1].first, testSettings().moreGamesPages[16]);
   run.play("tap down_mc\nwait 500\nexpect visible up_mc yes\n");
-  EXPECT_EQ(list->y, -914);
+  EXPECT_EQ(list->y, -916);
 }
 
-TEST(MoreGames, TheListShowsOnlyInItsWindowAndNeitherArrowScrollsItOutOfSight) {
+TEST(MoreGames, EveryStopShowsWholeEntriesInTheWindowAndTheArrowsReachAllOfThem) {
   ShellRun run;
   run.toMenu();
   auto* panel = run.clip("gamesPanel_mc");
@@ -35,8 +37,9 @@ TEST(MoreGames, TheListShowsOnlyInItsWindowAndNeitherArrowScrollsItOutOfSight) {
   ASSERT_TRUE(list->mask);
   rt::Rect window = panel->globalMatrix().apply(*list->mask);
   EXPECT_LE(window.bottom(), 550) << "the window stays above the banner";
-  // At each stop: the entries wholly inside the window take a press at their centre, and those
-  // wholly outside it take none.
+  // At each stop every entry lies wholly inside the window, taking a press at its centre, or
+  // wholly outside it, taking none: none is cut by the header above the window or by its foot.
+  std::set<int> seen;
   auto check = [&](const char* when) {
     int shown = 0;
     for (int k = 1; k <= 17; ++k) {
@@ -47,12 +50,15 @@ TEST(MoreGames, TheListShowsOnlyInItsWindowAndNeitherArrowScrollsItOutOfSight) {
       for (auto* o = hit; o; o = o->parent()) onIt = onIt || o == link;
       if (b.y >= window.y && b.bottom() <= window.bottom()) {
         ++shown;
+        seen.insert(k);
         EXPECT_TRUE(onIt) << when << " y " << list->y << ": link" << k << " is in the window";
       } else if (b.bottom() <= window.y || b.y >= window.bottom()) {
         EXPECT_FALSE(onIt) << when << " y " << list->y << ": link" << k << " is outside the window";
+      } else {
+        ADD_FAILURE() << when << " y " << list->y << ": link" << k << " is cut by the window's edge";
       }
     }
-    EXPECT_GE(shown, 2) << when << " y " << list->y;
+    EXPECT_GE(shown, 3) << when << " y " << list->y;
   };
   check("at the start");
   for (const char* arrow : {"up_mc", "down_mc"}) {
@@ -63,6 +69,7 @@ TEST(MoreGames, TheListShowsOnlyInItsWindowAndNeitherArrowScrollsItOutOfSight) {
     }
     EXPECT_FALSE(a->visible) << arrow << " hides itself at the end of the list";
   }
+  EXPECT_EQ(seen.size(), 17u) << "every entry is shown at some stop";
 }
 
 TEST(MoreGames, CloseSlidesThePanelAway) {
