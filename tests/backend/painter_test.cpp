@@ -204,6 +204,8 @@ TEST(PaintingHugeSizes, DrawWithoutConversionsOutOfRange) {
       {"a glow of blur 1e300", R"({"name":"it","symbol":"Square","x":100,"y":100,"glow":{"colour":"#00ff00","alpha":1,"blurX":1e300,"blurY":1e300,"strength":3}})", -1, -1, 0, 0, 0},
       {"a mask 1e300 wide", R"({"name":"it","symbol":"Square","x":100,"y":100,"mask":{"x":-1e300,"y":-1e300,"w":1e300,"h":1e300}})", -1, -1, 0, 0, 0},
       {"a line 1e300 thick", R"({"name":"it","symbol":"Thick","x":100,"y":100})", -1, -1, 0, 0, 0},
+      {"a box in a box, each scaled by 1e300", R"({"name":"it","symbol":"Holder","x":100,"y":100,"scaleX":1e300,"scaleY":1e300})", -1, -1, 0, 0, 0},
+      {"a turned box in a box, each scaled by 1e300", R"({"name":"it","symbol":"Holder","x":100,"y":100,"rotation":45,"scaleX":1e300,"scaleY":1e300})", -1, -1, 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -212,6 +214,8 @@ TEST(PaintingHugeSizes, DrawWithoutConversionsOutOfRange) {
       {"name":"Round","shapes":[{"type":"rect","x":0,"y":0,"w":100,"h":100,"radius":1e300,"fill":"#ff0000"}]},
       {"name":"Square","shapes":[{"type":"rect","x":0,"y":0,"w":100,"h":100,"fill":"#ff0000"}]},
       {"name":"Wide","shapes":[{"type":"ellipse","x":0,"y":0,"w":1e300,"h":100,"fill":"#ff0000","stroke":"#ffffff"}]},
+      {"name":"Holder","children":[{"name":"in","symbol":"Round","x":0,"y":0,"rotation":30,"scaleX":1e300,"scaleY":1e300},
+                                   {"name":"text","text":"HH","x":0,"y":0,"w":300,"h":60,"size":40,"scaleX":1e300,"scaleY":1e300}]},
       {"name":"Thick","shapes":[{"type":"line","points":[[0,0],[100,100]],"stroke":"#ff00ff","strokeWidth":1e300}]},
       {"name":"Scene","children":[)") + c.child + "]}]}",
                              "huge.json");
