@@ -8,6 +8,7 @@
 #include <random>
 
 #include "runtime/content/library.h"
+#include "runtime/content/strict_json.h"
 
 namespace {
 
@@ -73,6 +74,11 @@ TEST(Content, BrokenLibrariesNameFileSymbolAndField) {
       {"unknown symbol", R"({"symbols":[{"name":"A","children":[{"symbol":"Nope"}]}]})", {"symbol 'A'", "children[0].symbol", "Nope"}},
       {"span outside frames", R"({"symbols":[{"name":"A","frames":2,"children":[{"text":"x","frames":[1,3]}]}]})", {"symbol 'A'", "frames", "outside"}},
       {"duplicate label", R"({"symbols":[{"name":"A","frames":2,"labels":{"x":1,"x":2}}]})", {"duplicate key 'x'"}},
+      {"a symbol's field twice", R"({"symbols":[{"name":"A","frames":2,"frames":3}]})", {"symbol 'A'", "duplicate key 'frames'"}},
+      {"a shape's field twice", R"({"symbols":[{"name":"A","shapes":[{"type":"rect","x":1,"x":2}]}]})", {"shapes[0].x", "duplicate key 'x'"}},
+      {"a number too large", R"({"symbols":[{"name":"A","shapes":[{"type":"rect","x":1e400}]}]})", {"symbols[0]", "number out of range at line 1"}},
+      {"a trailing comma", R"({"symbols":[{"name":"A"},]})", {"symbols[1]", "not valid JSON"}},
+      {"text after the library", R"({"symbols":[]} x)", {"broken.json", "not valid JSON", "after the value"}},
       {"two labels on one frame", R"({"symbols":[{"name":"A","frames":2,"labels":{"x":1,"y":1}}]})", {"symbol 'A'", "labels.y"}},
       {"label outside frames", R"({"symbols":[{"name":"A","frames":2,"labels":{"x":5}}]})", {"labels.x", "outside"}},
       {"two children one name on one frame", R"({"symbols":[{"name":"B"},{"name":"A","frames":3,"children":[{"name":"k","symbol":"B","frames":[1,2]},{"name":"k","symbol":"B","frames":[2,3]}]}]})", {"symbol 'A'", "children[1].name", "two children named 'k'"}},
@@ -108,6 +114,56 @@ TEST(Content, BrokenLibrariesNameFileSymbolAndField) {
   }
 }
 
+TEST(Content, FieldsMayComeInAnyOrderAndKeysAndTextsMayBeEscaped) {
+  rt::Library lib;
+  lib.loadText("\xEF\xBB\xBF" R"({"symbols":[{"children":[{"te\u0078t":"Caf\u00e9 \ud83d\ude00 \"q\"","frames":2}],)"
+               R"("frames":2,"n\u0061me":"R\u00f6om"}]})", "ok.json");
+  const rt::SymbolDef* room = lib.find("R\xC3\xB6om");
+  ASSERT_NE(room, nullptr);
+  ASSERT_EQ(room->children.size(), 1u);
+  ASSERT_TRUE(room->children[0].text);
+  EXPECT_EQ(room->children[0].text->text, "Caf\xC3\xA9 \xF0\x9F\x98\x80 \"q\"");
+  EXPECT_EQ(room->children[0].frames.from, 2) << "checked against frames given after it";
+}
+
+// The library's reader takes no tree from the JSON parser, yet accepts the same texts: every
+// mutation of a few seeds is read alike, but for keys given twice, which only the library's
+// fields tell apart.
+TEST(Content, TheReaderAcceptsWhatTheStrictParserAccepts) {
+  const std::string seeds[] = {
+      R"({"symbols":[{"name":"A\u00e9\ud83d\ude00","frames":3,"labels":{"x":1},"shapes":[{"type":"polygon","points":[[0,0],[5.5e1,-0],[0,5E-2]]}],"children":[{"name":"c","visible":true,"t":null}]}]})",
+      R"([1, 2.5, -3e+4, "a\"b\\c\/\b\f\n\r\t", true, false, null, {}, [], {"k":[{"j":{}}]}])",
+  };
+  const std::string alphabet = "{}[]\":,0123456789-+.eE abcu\\\x01\x7f\xc3\xa9\xed\xa0\x80\xf4\x90";
+  std::mt19937 rng(11);
+  for (int i = 0; i < 6000; ++i) {
+    std::string m = seeds[i % 2];
+    for (int e = 0, edits = 1 + static_cast<int>(rng() % 3); e < edits; ++e) {
+      std::size_t at = rng() % m.size();
+      switch (rng() % 3) {
+        case 0: m[at] = alphabet[rng() % alphabet.size()]; break;
+        case 1: m.erase(at, 1 + rng() % 4); break;
+        default: m.insert(at, m.substr(rng() % m.size(), rng() % 8)); break;
+      }
+    }
+    std::string parser, reader;
+    try {
+      rt::parseStrictJson(m);
+    } catch (const rt::StrictJsonError& e) {
+      parser = e.what();
+    }
+    try {
+      rt::JsonReader r(m);
+      r.skip();
+      r.end();
+    } catch (const rt::StrictJsonError& e) {
+      reader = e.what();
+    }
+    if (reader.empty() && parser.find("duplicate key") != std::string::npos) continue;
+    ASSERT_EQ(parser.empty(), reader.empty()) << m << "\nparser: " << parser << "\nreader: " << reader;
+  }
+}
+
 // symbols: S0 holds S1 holds ... S(n-1), and the last holds `lastHolds` when it is given.
 std::string chain(int n, const std::string& lastHolds = "") {
   std::string out = R"({"symbols":[)";
@@ -126,7 +182,10 @@ std::string repeat(const std::string& s, int n) {
   return out;
 }
 
-std::string nested(std::size_t depth) { return R"({"symbols":)" + std::string(depth, '[') + std::string(depth, ']') + "}"; }
+// Lists `depth` deep as a symbol's shapes: JSON nested 3 + depth levels.
+std::string nested(std::size_t depth) {
+  return R"({"symbols":[{"name":"A","shapes":)" + std::string(depth, '[') + std::string(depth, ']') + "}]}";
+}
 
 // Long chains, deep nesting and many siblings are refused or read without recursing on their
 // size and in time linear in it.
@@ -135,9 +194,9 @@ TEST(Content, HugeInputIsReadLinearlyAndDeepNestingIsRefused) {
       {"a cycle of 40,000 symbols", chain(40000, "S0"), {"holds itself through 'S0'"}},
       {"a chain of 40,000 symbols", chain(40000), {"symbols nested deeper than 64 levels", "field 'children'"}},
       {"a chain one too deep", chain(65), {"symbol 'S0'", "nested deeper than 64"}},
-      {"100,000 nested lists", nested(100000), {"broken.json", "nested deeper than 100 levels at symbols[0][0]"}},
+      {"100,000 nested lists", nested(100000), {"broken.json", "symbols[0]", "nested deeper than 100 levels at line 1"}},
       {"nested objects", R"({"symbols":[{"name":"A","glow":)" + repeat(R"({"k":)", 200) + "0" + std::string(200, '}') + "}]}",
-       {"nested deeper than 100 levels at symbols[0].glow.k.k."}},
+       {"symbols[0]", "nested deeper than 100 levels"}},
   };
   for (auto& c : cases) {
     auto start = std::chrono::steady_clock::now();
@@ -147,7 +206,7 @@ TEST(Content, HugeInputIsReadLinearlyAndDeepNestingIsRefused) {
     for (const auto& m : c.mentions) EXPECT_NE(msg.find(m), std::string::npos) << c.what << ": " << msg.substr(0, 300);
   }
   EXPECT_EQ(refusal(chain(64)), "") << "64 levels are allowed";
-  EXPECT_EQ(refusal(nested(98)).find("nested"), std::string::npos) << "99 levels of JSON are read";
+  EXPECT_EQ(refusal(nested(97)).find("nested"), std::string::npos) << "100 levels of JSON are read";
 
   // 40,000 sibling symbols, then 320,000 sibling objects in one list: each read in about a second
   // (the bound is generous for a loaded machine), where a reader quadratic in them takes minutes.

@@ -1,318 +1,542 @@
 #include "runtime/content/library.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <climits>
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string_view>
 #include <unordered_map>
-
-#include <nlohmann/json.hpp>
 
 #include "runtime/content/strict_json.h"
 
 namespace rt {
 
-using nlohmann::json;
-
 namespace {
+
+using Kind = JsonReader::Kind;
 
 // Symbols inside one another, counting the outermost: the clips of a symbol are made by recursion.
 constexpr int kMaxSymbolDepth = 64;
+constexpr std::size_t kNoIndex = static_cast<std::size_t>(-1);
 
-// Names where the reader stands, so every refusal says file, symbol and field.
-struct Where {
-  std::string file, symbol, field;
-  [[noreturn]] void fail(const std::string& what) const {
-    std::string msg = file;
-    if (!symbol.empty()) msg += ": symbol '" + symbol + "'";
-    if (!field.empty()) msg += ", field '" + field + "'";
-    throw ContentError(msg + ": " + what);
+const char* kindName(Kind k) {
+  switch (k) {
+    case Kind::Null: return "null";
+    case Kind::Boolean: return "boolean";
+    case Kind::Number: return "number";
+    case Kind::String: return "string";
+    case Kind::Array: return "array";
+    case Kind::Object: return "object";
   }
-  Where at(const std::string& f) const { return Where{file, symbol, field.empty() ? f : field + "." + f}; }
-};
-
-const char* typeName(const json& j) { return j.type_name(); }
-
-void onlyFields(const json& obj, std::initializer_list<const char*> allowed, const Where& w) {
-  if (!obj.is_object()) w.fail(std::string("expected an object, found ") + typeName(obj));
-  for (auto it = obj.begin(); it != obj.end(); ++it) {
-    bool ok = false;
-    for (const char* a : allowed) ok = ok || it.key() == a;
-    if (!ok) w.at(it.key()).fail("unknown field");
-  }
+  return "value";
 }
 
-double number(const json& obj, const char* key, double fallback, const Where& w) {
-  auto it = obj.find(key);
-  if (it == obj.end()) return fallback;
-  if (!it->is_number()) w.at(key).fail(std::string("expected a number, found ") + typeName(*it));
-  double v = it->get<double>();
-  if (!std::isfinite(v)) w.at(key).fail("expected a finite number");
+// Names where the reader stands, so every refusal says file, symbol and field. The field is a
+// path of steps, each a key or an index, that live on the reading code's stack and are spelled
+// out only when a refusal names them.
+class Where {
+ public:
+  Where(const std::string& file, const std::string& symbol) : file_(file), symbol_(symbol) {}
+  Where at(std::string_view key) const { return Where(*this, key, kNoIndex); }
+  Where item(std::size_t i) const { return Where(*this, {}, i); }
+  std::size_t index() const { return index_; }
+  std::string field() const {
+    std::string out = up_ ? up_->field() : std::string();
+    if (index_ != kNoIndex) out += "[" + std::to_string(index_) + "]";
+    else if (!key_.empty()) out += (out.empty() ? "" : ".") + std::string(key_);
+    return out;
+  }
+  [[noreturn]] void fail(const std::string& what) const {
+    std::string msg = file_;
+    if (!symbol_.empty()) msg += ": symbol '" + symbol_ + "'";
+    if (std::string f = field(); !f.empty()) msg += ", field '" + f + "'";
+    throw ContentError(msg + ": " + what);
+  }
+
+ private:
+  Where(const Where& up, std::string_view key, std::size_t index)
+      : file_(up.file_), symbol_(up.symbol_), up_(&up), key_(key), index_(index) {}
+  const std::string& file_;
+  const std::string& symbol_;  // empty until the symbol's name is read
+  const Where* up_ = nullptr;
+  std::string_view key_;
+  std::size_t index_ = kNoIndex;
+};
+
+// The fields an object may have, named in the order of the reading code's enum of them.
+template <std::size_t N>
+class Fields {
+ public:
+  explicit constexpr Fields(const std::array<std::string_view, N>& names) : names_(names) {}
+  // The field's index, or N for a key that names none.
+  std::size_t find(std::string_view key) const {
+    for (std::size_t i = 0; i < N; ++i)
+      if (names_[i] == key) return i;
+    return N;
+  }
+  std::string_view name(std::size_t i) const { return names_[i]; }
+
+ private:
+  std::array<std::string_view, N> names_;
+};
+
+template <class... T>
+constexpr auto fields(T... names) {
+  return Fields<sizeof...(T)>(std::array<std::string_view, sizeof...(T)>{names...});
+}
+
+// Where a child of a symbol was written, for messages given once the whole symbol is read: in
+// a view's group, or among the symbol's own children.
+struct ChildOrigin {
+  std::size_t view = kNoIndex, index = 0;
+};
+
+// Reads one library file straight into symbols, taking each value as it stands in the text.
+class Reader {
+ public:
+  Reader(std::string_view text, const std::string& file) : json_(text), file_(file) {}
+
+  // The file's symbols in order, each with where its children were written.
+  struct Read {
+    std::unique_ptr<SymbolDef> symbol;
+    std::vector<ChildOrigin> children;
+  };
+  template <class Each>
+  void symbols(Each&& each);
+
+ private:
+  [[noreturn]] void wrongKind(const Where& w, const char* expected) { w.fail(std::string(expected) + ", found " + kindName(json_.peek())); }
+
+  // Calls `member(field, where)` for each member of the object that comes next; a key that is
+  // no field, or one given twice, is refused.
+  template <std::size_t N, class Member>
+  void object(const Where& w, const Fields<N>& f, Member&& member) {
+    if (json_.peek() != Kind::Object) wrongKind(w, "expected an object");
+    json_.beginObject();
+    std::uint64_t seen = 0;
+    static_assert(N <= 64);
+    std::string_view key;
+    while (json_.nextKey(key)) {
+      std::size_t i = f.find(key);
+      if (i == N) w.at(key).fail("unknown field");
+      if (seen & (std::uint64_t{1} << i)) w.at(f.name(i)).fail("duplicate key '" + std::string(key) + "'");
+      seen |= std::uint64_t{1} << i;
+      member(i, w.at(f.name(i)));
+    }
+  }
+  // Calls `item(where)` for each item of the list that comes next.
+  template <class Item>
+  void list(const Where& w, const char* expected, Item&& item) {
+    if (json_.peek() != Kind::Array) w.fail(expected);
+    json_.beginArray();
+    for (std::size_t i = 0; json_.nextItem(); ++i) item(w.item(i));
+  }
+
+  double number(const Where& w);
+  int integer(const Where& w);
+  bool boolean(const Where& w);
+  std::string text(const Where& w);
+  std::uint32_t colour(const Where& w);
+  FrameSpan span(int frames, const Where& w);
+  std::vector<Point> points(const Where& w);
+  ShapeDef shape(int frames, bool inView, const Where& w);
+  GlowFilter glow(const Where& w);
+  Rect mask(const Where& w);
+  Placement placement(int frames, bool inView, const Where& w);
+  int viewFrame(const SymbolDef& s, const Where& w);
+  void views(SymbolDef& s, std::vector<ChildOrigin>& origins, const Where& w);
+  Read symbol(const Where& w);
+
+  JsonReader json_;
+  const std::string& file_;
+  const std::string noSymbol_;
+};
+
+double Reader::number(const Where& w) {
+  if (json_.peek() != Kind::Number) wrongKind(w, "expected a number");
+  double v = json_.number().value;
+  if (!std::isfinite(v)) w.fail("expected a finite number");
   return v;
 }
 
-int integer(const json& j, const Where& w) {
-  if (!j.is_number_integer()) w.fail(std::string("expected an integer, found ") + typeName(j));
-  auto v = j.get<std::int64_t>();
-  if (v < INT_MIN / 2 || v > INT_MAX / 2) w.fail("integer out of range");
-  return static_cast<int>(v);
+int Reader::integer(const Where& w) {
+  if (json_.peek() != Kind::Number) wrongKind(w, "expected an integer");
+  JsonReader::Number n = json_.number();
+  if (!n.integer) w.fail("expected an integer, found number");
+  if (!n.fitsInt64 || n.whole < INT_MIN / 2 || n.whole > INT_MAX / 2) w.fail("integer out of range");
+  return static_cast<int>(n.whole);
 }
 
-bool boolean(const json& obj, const char* key, bool fallback, const Where& w) {
-  auto it = obj.find(key);
-  if (it == obj.end()) return fallback;
-  if (!it->is_boolean()) w.at(key).fail(std::string("expected true or false, found ") + typeName(*it));
-  return it->get<bool>();
+bool Reader::boolean(const Where& w) {
+  if (json_.peek() != Kind::Boolean) wrongKind(w, "expected true or false");
+  return json_.boolean();
 }
 
-std::string text(const json& obj, const char* key, const Where& w, bool required) {
-  auto it = obj.find(key);
-  if (it == obj.end()) {
-    if (required) w.at(key).fail("missing");
-    return {};
+std::string Reader::text(const Where& w) {
+  if (json_.peek() != Kind::String) wrongKind(w, "expected text");
+  return std::string(json_.string());
+}
+
+std::uint32_t Reader::colour(const Where& w) {
+  Kind k = json_.peek();
+  if (k == Kind::Number) {
+    JsonReader::Number n = json_.number();
+    if (!n.integer) w.fail("expected a colour like \"#rrggbb\", found number");
+    if (!n.fitsInt64 || n.whole < 0 || n.whole > 0xFFFFFF) w.fail("colour out of range");
+    return static_cast<std::uint32_t>(n.whole);
   }
-  if (!it->is_string()) w.at(key).fail(std::string("expected text, found ") + typeName(*it));
-  return it->get<std::string>();
+  if (k != Kind::String) wrongKind(w, "expected a colour like \"#rrggbb\"");
+  std::string_view s = json_.string();
+  if (s.size() != 7 || s[0] != '#' || s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string_view::npos)
+    w.fail("expected a colour like \"#rrggbb\", found \"" + std::string(s) + "\"");
+  std::uint32_t v = 0;
+  std::from_chars(s.data() + 1, s.data() + s.size(), v, 16);
+  return v;
 }
 
-std::uint32_t colour(const json& j, const Where& w) {
-  if (j.is_number_integer()) {
-    auto v = j.get<std::int64_t>();
-    if (v < 0 || v > 0xFFFFFF) w.fail("colour out of range");
-    return static_cast<std::uint32_t>(v);
-  }
-  if (!j.is_string()) w.fail(std::string("expected a colour like \"#rrggbb\", found ") + typeName(j));
-  std::string s = j.get<std::string>();
-  if (s.size() != 7 || s[0] != '#' || s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
-    w.fail("expected a colour like \"#rrggbb\", found \"" + s + "\"");
-  return static_cast<std::uint32_t>(std::stoul(s.substr(1), nullptr, 16));
-}
-
-FrameSpan span(const json& obj, int frames, const Where& w) {
-  auto it = obj.find("frames");
-  FrameSpan s{1, frames};
-  if (it == obj.end()) return s;
-  Where wf = w.at("frames");
-  if (it->is_number_integer()) {
-    s.from = s.to = integer(*it, wf);
-  } else if (it->is_array() && it->size() == 2) {
-    s.from = integer((*it)[0], wf);
-    s.to = integer((*it)[1], wf);
+FrameSpan Reader::span(int frames, const Where& w) {
+  const char* form = "expected a frame number or [from, to]";
+  FrameSpan s;
+  if (json_.peek() == Kind::Number) {
+    s.from = s.to = integer(w);
   } else {
-    wf.fail("expected a frame number or [from, to]");
+    std::size_t n = 0;
+    list(w, form, [&](const Where&) {
+      if (n == 2) w.fail(form);
+      (n++ == 0 ? s.from : s.to) = integer(w);
+    });
+    if (n != 2) w.fail(form);
   }
   if (s.from < 1 || s.to > frames || s.from > s.to)
-    wf.fail("span " + std::to_string(s.from) + ".." + std::to_string(s.to) + " outside frames 1.." + std::to_string(frames));
+    w.fail("span " + std::to_string(s.from) + ".." + std::to_string(s.to) + " outside frames 1.." + std::to_string(frames));
   return s;
 }
 
-std::vector<Point> points(const json& obj, const Where& w) {
-  auto it = obj.find("points");
-  if (it == obj.end()) w.at("points").fail("missing");
-  if (!it->is_array()) w.at("points").fail("expected a list of [x, y]");
+std::vector<Point> Reader::points(const Where& w) {
+  const char* expected = "expected a list of [x, y]";
   std::vector<Point> out;
-  for (const auto& p : *it) {
-    if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
-      w.at("points").fail("expected a list of [x, y]");
-    out.push_back({p[0].get<double>(), p[1].get<double>()});
-  }
-  if (out.size() < 2) w.at("points").fail("needs at least two points");
+  list(w, expected, [&](const Where&) {
+    Point p;
+    std::size_t n = 0;
+    list(w, expected, [&](const Where&) {
+      if (n == 2 || json_.peek() != Kind::Number) w.fail(expected);
+      (n++ == 0 ? p.x : p.y) = json_.number().value;
+    });
+    if (n != 2) w.fail(expected);
+    out.push_back(p);
+  });
   return out;
 }
 
-ShapeDef shape(const json& j, int frames, const Where& w) {
-  onlyFields(j, {"type", "frames", "x", "y", "w", "h", "radius", "points", "fill", "fillAlpha", "stroke", "strokeWidth", "file"}, w);
+ShapeDef Reader::shape(int frames, bool inView, const Where& w) {
+  enum { kType, kFrames, kX, kY, kW, kH, kRadius, kPoints, kFill, kFillAlpha, kStroke, kStrokeWidth, kFile };
+  static constexpr auto kFields =
+      fields("type", "frames", "x", "y", "w", "h", "radius", "points", "fill", "fillAlpha", "stroke", "strokeWidth", "file");
   ShapeDef s;
-  std::string type = text(j, "type", w, true);
-  if (type == "rect") s.kind = ShapeDef::Kind::Rect;
-  else if (type == "ellipse") s.kind = ShapeDef::Kind::Ellipse;
-  else if (type == "polygon") s.kind = ShapeDef::Kind::Polygon;
-  else if (type == "line") s.kind = ShapeDef::Kind::Line;
-  else if (type == "image") s.kind = ShapeDef::Kind::Image;
-  else w.at("type").fail("unknown shape type \"" + type + "\"");
-  s.frames = span(j, frames, w);
-  s.x = number(j, "x", 0, w);
-  s.y = number(j, "y", 0, w);
-  s.w = number(j, "w", 0, w);
-  s.h = number(j, "h", 0, w);
-  s.radius = number(j, "radius", 0, w);
-  if (s.kind == ShapeDef::Kind::Polygon || s.kind == ShapeDef::Kind::Line) s.points = points(j, w);
-  else if (s.w < 0 || s.h < 0) w.fail("negative size");
-  if (auto it = j.find("fill"); it != j.end()) s.fill = colour(*it, w.at("fill"));
-  if (auto it = j.find("stroke"); it != j.end()) s.stroke = colour(*it, w.at("stroke"));
-  s.fillAlpha = number(j, "fillAlpha", 1, w);
-  s.strokeWidth = number(j, "strokeWidth", 1, w);
-  if (s.kind == ShapeDef::Kind::Image) s.image = text(j, "file", w, true);
+  s.frames = {1, frames};
+  std::optional<std::string> type, file;
+  std::optional<std::vector<Point>> pts;
+  object(w, kFields, [&](std::size_t f, const Where& wf) {
+    switch (f) {
+      case kType: type = text(wf); break;
+      case kFrames:
+        if (inView) wf.fail("a view's things take the view's frame");
+        s.frames = span(frames, wf);
+        break;
+      case kX: s.x = number(wf); break;
+      case kY: s.y = number(wf); break;
+      case kW: s.w = number(wf); break;
+      case kH: s.h = number(wf); break;
+      case kRadius: s.radius = number(wf); break;
+      case kPoints: pts = points(wf); break;
+      case kFill: s.fill = colour(wf); break;
+      case kFillAlpha: s.fillAlpha = number(wf); break;
+      case kStroke: s.stroke = colour(wf); break;
+      case kStrokeWidth: s.strokeWidth = number(wf); break;
+      case kFile: file = text(wf); break;
+    }
+  });
+  if (!type) w.at("type").fail("missing");
+  if (*type == "rect") s.kind = ShapeDef::Kind::Rect;
+  else if (*type == "ellipse") s.kind = ShapeDef::Kind::Ellipse;
+  else if (*type == "polygon") s.kind = ShapeDef::Kind::Polygon;
+  else if (*type == "line") s.kind = ShapeDef::Kind::Line;
+  else if (*type == "image") s.kind = ShapeDef::Kind::Image;
+  else w.at("type").fail("unknown shape type \"" + *type + "\"");
+  if (s.kind == ShapeDef::Kind::Polygon || s.kind == ShapeDef::Kind::Line) {
+    if (!pts) w.at("points").fail("missing");
+    if (pts->size() < 2) w.at("points").fail("needs at least two points");
+    s.points = std::move(*pts);
+  } else if (s.w < 0 || s.h < 0) {
+    w.fail("negative size");
+  }
+  if (s.kind == ShapeDef::Kind::Image) {
+    if (!file) w.at("file").fail("missing");
+    s.image = std::move(*file);
+  }
   if (s.kind == ShapeDef::Kind::Line && !s.stroke) s.stroke = 0;
   return s;
 }
 
-GlowFilter glow(const json& j, const Where& w) {
-  onlyFields(j, {"colour", "alpha", "blurX", "blurY", "strength", "quality"}, w);
+GlowFilter Reader::glow(const Where& w) {
+  enum { kColour, kAlpha, kBlurX, kBlurY, kStrength, kQuality };
+  static constexpr auto kFields = fields("colour", "alpha", "blurX", "blurY", "strength", "quality");
   GlowFilter g;
-  if (auto it = j.find("colour"); it != j.end()) g.colour = colour(*it, w.at("colour"));
-  g.alpha = number(j, "alpha", g.alpha, w);
-  g.blurX = number(j, "blurX", g.blurX, w);
-  g.blurY = number(j, "blurY", g.blurY, w);
-  g.strength = number(j, "strength", g.strength, w);
-  double quality = number(j, "quality", g.quality, w);
-  if (quality < 0 || quality > 15 || quality != std::floor(quality)) w.at("quality").fail("expected a whole number from 0 to 15");
-  g.quality = static_cast<int>(quality);
+  object(w, kFields, [&](std::size_t f, const Where& wf) {
+    switch (f) {
+      case kColour: g.colour = colour(wf); break;
+      case kAlpha: g.alpha = number(wf); break;
+      case kBlurX: g.blurX = number(wf); break;
+      case kBlurY: g.blurY = number(wf); break;
+      case kStrength: g.strength = number(wf); break;
+      case kQuality: {
+        double quality = number(wf);
+        if (quality < 0 || quality > 15 || quality != std::floor(quality)) wf.fail("expected a whole number from 0 to 15");
+        g.quality = static_cast<int>(quality);
+        break;
+      }
+    }
+  });
   return g;
 }
 
-Placement placement(const json& j, int frames, const Where& w) {
-  onlyFields(j, {"name", "symbol", "text", "frames", "x", "y", "scaleX", "scaleY", "rotation", "alpha", "visible",
-                 "mouseEnabled", "mouseChildren", "buttonMode", "glow", "mask", "w", "h", "size", "colour", "align", "bold"},
-             w);
+Rect Reader::mask(const Where& w) {
+  static constexpr auto kFields = fields("x", "y", "w", "h");
+  double v[4] = {};  // x, y, w, h
+  unsigned given = 0;
+  object(w, kFields, [&](std::size_t f, const Where& wf) {
+    v[f] = number(wf);
+    given |= 1u << f;
+  });
+  for (std::size_t f = 0; f < 4; ++f)
+    if (!(given & (1u << f))) w.at(kFields.name(f)).fail("missing");
+  if (v[2] <= 0 || v[3] <= 0) w.fail("expected a positive width and height");
+  return Rect::of(v[0], v[1], v[2], v[3]);
+}
+
+Placement Reader::placement(int frames, bool inView, const Where& w) {
+  enum { kName, kSymbol, kText, kFrames, kX, kY, kScaleX, kScaleY, kRotation, kAlpha, kVisible, kMouseEnabled,
+         kMouseChildren, kButtonMode, kGlow, kMask, kW, kH, kSize, kColour, kAlign, kBold };
+  static constexpr auto kFields =
+      fields("name", "symbol", "text", "frames", "x", "y", "scaleX", "scaleY", "rotation", "alpha", "visible", "mouseEnabled",
+             "mouseChildren", "buttonMode", "glow", "mask", "w", "h", "size", "colour", "align", "bold");
+  constexpr std::size_t kFirstTextField = kW;  // from here on, a text field's alone
   Placement p;
-  p.name = text(j, "name", w, false);
-  bool isText = j.contains("text");
-  if (isText == j.contains("symbol")) w.fail("needs exactly one of \"symbol\" and \"text\"");
-  p.frames = span(j, frames, w);
-  p.x = number(j, "x", 0, w);
-  p.y = number(j, "y", 0, w);
-  p.scaleX = number(j, "scaleX", 1, w);
-  p.scaleY = number(j, "scaleY", 1, w);
-  p.rotation = number(j, "rotation", 0, w);
-  p.alpha = number(j, "alpha", 1, w);
-  p.visible = boolean(j, "visible", true, w);
-  if (j.contains("mouseEnabled")) p.mouseEnabled = boolean(j, "mouseEnabled", true, w);
-  if (j.contains("mouseChildren")) p.mouseChildren = boolean(j, "mouseChildren", true, w);
-  p.buttonMode = boolean(j, "buttonMode", false, w);
-  if (auto it = j.find("glow"); it != j.end()) p.filters.push_back(glow(*it, w.at("glow")));
-  if (auto it = j.find("mask"); it != j.end()) {
-    Where mw = w.at("mask");
-    onlyFields(*it, {"x", "y", "w", "h"}, mw);
-    for (const char* k : {"x", "y", "w", "h"})
-      if (!it->contains(k)) mw.at(k).fail("missing");
-    double mwid = number(*it, "w", 0, mw), mh = number(*it, "h", 0, mw);
-    if (mwid <= 0 || mh <= 0) mw.fail("expected a positive width and height");
-    p.mask = Rect::of(number(*it, "x", 0, mw), number(*it, "y", 0, mw), mwid, mh);
+  p.frames = {1, frames};
+  TextDef t;
+  std::optional<std::string> shown, align;
+  bool hasSymbol = false;
+  std::size_t textField = 0;  // the first field given that only a text field takes, + 1
+  object(w, kFields, [&](std::size_t f, const Where& wf) {
+    if (f >= kFirstTextField && !textField) textField = f + 1;
+    switch (f) {
+      case kName: p.name = text(wf); break;
+      case kSymbol:
+        p.symbol = text(wf);
+        hasSymbol = true;
+        break;
+      case kText: shown = text(wf); break;
+      case kFrames:
+        if (inView) wf.fail("a view's things take the view's frame");
+        p.frames = span(frames, wf);
+        break;
+      case kX: p.x = number(wf); break;
+      case kY: p.y = number(wf); break;
+      case kScaleX: p.scaleX = number(wf); break;
+      case kScaleY: p.scaleY = number(wf); break;
+      case kRotation: p.rotation = number(wf); break;
+      case kAlpha: p.alpha = number(wf); break;
+      case kVisible: p.visible = boolean(wf); break;
+      case kMouseEnabled: p.mouseEnabled = boolean(wf); break;
+      case kMouseChildren: p.mouseChildren = boolean(wf); break;
+      case kButtonMode: p.buttonMode = boolean(wf); break;
+      case kGlow: p.filters.push_back(glow(wf)); break;
+      case kMask: p.mask = mask(wf); break;
+      case kW: t.width = number(wf); break;
+      case kH: t.height = number(wf); break;
+      case kSize: t.size = number(wf); break;
+      case kColour: t.colour = colour(wf); break;
+      case kAlign: align = text(wf); break;
+      case kBold: t.bold = boolean(wf); break;
+    }
+  });
+  if (shown.has_value() == hasSymbol) w.fail("needs exactly one of \"symbol\" and \"text\"");
+  if (hasSymbol) {
+    if (textField) w.at(kFields.name(textField - 1)).fail("only text fields take this");
+    return p;
   }
-  if (isText) {
-    TextDef t;
-    t.text = text(j, "text", w, true);
-    t.width = number(j, "w", t.width, w);
-    t.height = number(j, "h", t.height, w);
-    t.size = number(j, "size", t.size, w);
-    if (auto it = j.find("colour"); it != j.end()) t.colour = colour(*it, w.at("colour"));
-    std::string align = text(j, "align", w, false);
-    if (align == "centre" || align == "center") t.align = TextField::Align::Centre;
-    else if (align == "right") t.align = TextField::Align::Right;
-    else if (align.empty() || align == "left") t.align = TextField::Align::Left;
-    else w.at("align").fail("expected left, centre or right");
-    t.bold = boolean(j, "bold", false, w);
-    p.text = t;
-  } else {
-    for (const char* k : {"w", "h", "size", "colour", "align", "bold"})
-      if (j.contains(k)) w.at(k).fail("only text fields take this");
-    p.symbol = text(j, "symbol", w, true);
-  }
+  t.text = std::move(*shown);
+  if (!align || *align == "left") t.align = TextField::Align::Left;
+  else if (*align == "centre" || *align == "center") t.align = TextField::Align::Centre;
+  else if (*align == "right") t.align = TextField::Align::Right;
+  else w.at("align").fail("expected left, centre or right");
+  p.text = std::move(t);
   return p;
 }
 
 // A view's group: one frame (a label or a number) and the shapes and children shown on it alone.
-int viewFrame(const json& v, const SymbolDef& s, const Where& w) {
-  auto it = v.find("view");
-  if (it == v.end()) w.at("view").fail("missing");
-  if (it->is_string()) {
-    auto f = s.labelFrame(it->get<std::string>());
-    if (!f) w.at("view").fail("no label '" + it->get<std::string>() + "'");
+int Reader::viewFrame(const SymbolDef& s, const Where& w) {
+  if (json_.peek() == Kind::String) {
+    std::string label(json_.string());
+    auto f = s.labelFrame(label);
+    if (!f) w.fail("no label '" + label + "'");
     return *f;
   }
-  int f = integer(*it, w.at("view"));
-  if (f < 1 || f > s.frames) w.at("view").fail("frame " + std::to_string(f) + " outside 1.." + std::to_string(s.frames));
+  int f = integer(w);
+  if (f < 1 || f > s.frames) w.fail("frame " + std::to_string(f) + " outside 1.." + std::to_string(s.frames));
   return f;
 }
 
-// Reads a symbol. `childFields` receives each child's field path, for later messages.
-std::unique_ptr<SymbolDef> symbol(const json& j, const Where& file, std::size_t index, std::vector<std::string>& childFields) {
-  Where w = file;
-  w.field = "symbols[" + std::to_string(index) + "]";
-  if (!j.is_object()) w.fail("expected an object");
-  auto s = std::make_unique<SymbolDef>();
-  s->name = text(j, "name", w, true);
-  if (s->name.empty()) w.at("name").fail("empty");
-  w = Where{file.file, s->name, ""};
-  onlyFields(j, {"name", "class", "frames", "labels", "shapes", "children", "views"}, w);
-  s->file = file.file;
-  s->className = text(j, "class", w, false);
-  s->frames = j.contains("frames") ? integer(j["frames"], w.at("frames")) : 1;
-  if (s->frames < 1 || s->frames > 100000) w.at("frames").fail("must be 1 to 100000");
-  if (auto it = j.find("labels"); it != j.end()) {
-    if (!it->is_object()) w.at("labels").fail("expected an object of label: frame");
-    std::map<int, std::string> onFrame;
-    for (auto l = it->begin(); l != it->end(); ++l) {
-      Where wl = w.at("labels." + l.key());
-      int f = integer(l.value(), wl);
-      if (f < 1 || f > s->frames) wl.fail("frame " + std::to_string(f) + " outside 1.." + std::to_string(s->frames));
-      if (onFrame.count(f)) wl.fail("frame " + std::to_string(f) + " already has label " + onFrame[f]);
-      onFrame[f] = l.key();
-      s->labels[l.key()] = f;
-    }
-  }
-  // What a view holds is drawn beneath what stays on every frame: the views' shapes and children
-  // come first, in the order of the views, then the symbol's own.
-  if (auto it = j.find("views"); it != j.end()) {
-    if (!it->is_array()) w.at("views").fail("expected a list of {\"view\", \"shapes\", \"children\"}");
-    std::map<int, std::size_t> grouped;
-    for (std::size_t i = 0; i < it->size(); ++i) {
-      const json& v = (*it)[i];
-      Where wv = w.at("views[" + std::to_string(i) + "]");
-      onlyFields(v, {"view", "shapes", "children"}, wv);
-      int f = viewFrame(v, *s, wv);
-      if (grouped.count(f))
-        wv.at("view").fail("frame " + std::to_string(f) + " is grouped already in views[" + std::to_string(grouped[f]) + "]");
-      grouped[f] = i;
-      for (const char* list : {"shapes", "children"}) {
-        auto l = v.find(list);
-        if (l == v.end()) continue;
-        if (!l->is_array()) wv.at(list).fail("expected a list");
-        for (std::size_t k = 0; k < l->size(); ++k) {
-          Where we = wv.at(std::string(list) + "[" + std::to_string(k) + "]");
-          if ((*l)[k].is_object() && (*l)[k].contains("frames")) we.at("frames").fail("a view's things take the view's frame");
-          if (list == std::string("shapes")) {
-            s->shapes.push_back(shape((*l)[k], s->frames, we));
-            s->shapes.back().frames = {f, f};
-          } else {
-            s->children.push_back(placement((*l)[k], s->frames, we));
-            s->children.back().frames = {f, f};
-            childFields.push_back(we.field);
-          }
-        }
+// What a view holds is drawn beneath what stays on every frame: the views' shapes and children
+// come first, in the order of the views, then the symbol's own.
+void Reader::views(SymbolDef& s, std::vector<ChildOrigin>& origins, const Where& w) {
+  enum { kView, kShapes, kChildren };
+  static constexpr auto kFields = fields("view", "shapes", "children");
+  std::map<int, std::size_t> grouped;
+  list(w, "expected a list of {\"view\", \"shapes\", \"children\"}", [&](const Where& wv) {
+    std::size_t firstShape = s.shapes.size(), firstChild = s.children.size();
+    std::optional<int> frame;
+    object(wv, kFields, [&](std::size_t f, const Where& wf) {
+      if (f == kView) {
+        frame = viewFrame(s, wf);
+        return;
       }
+      list(wf, "expected a list", [&](const Where& we) {
+        if (f == kShapes) {
+          s.shapes.push_back(shape(s.frames, true, we));
+        } else {
+          s.children.push_back(placement(s.frames, true, we));
+          origins.push_back({wv.index(), we.index()});
+        }
+      });
+    });
+    if (!frame) wv.at("view").fail("missing");
+    if (auto [at, fresh] = grouped.emplace(*frame, wv.index()); !fresh)
+      wv.at("view").fail("frame " + std::to_string(*frame) + " is grouped already in views[" + std::to_string(at->second) + "]");
+    for (std::size_t i = firstShape; i < s.shapes.size(); ++i) s.shapes[i].frames = {*frame, *frame};
+    for (std::size_t i = firstChild; i < s.children.size(); ++i) s.children[i].frames = {*frame, *frame};
+  });
+}
+
+// Reads a symbol. Where its fields stand is found first, so that its name names every refusal
+// and its frames and labels are known before the views, shapes and children checked against them.
+Reader::Read Reader::symbol(const Where& w) {
+  enum { kName, kClass, kFrames, kLabels, kShapes, kChildren, kViews, kCount };
+  static constexpr auto kFields = fields("name", "class", "frames", "labels", "shapes", "children", "views");
+  if (json_.peek() != Kind::Object) w.fail("expected an object");
+  std::optional<JsonReader::Mark> at[kCount];
+  std::string unknown, twice;
+  json_.beginObject();
+  std::string_view key;
+  while (json_.nextKey(key)) {
+    std::size_t f = kFields.find(key);
+    if (f == kCount && unknown.empty()) unknown = key;
+    if (f < kCount && at[f] && twice.empty()) twice = key;
+    if (f < kCount && !at[f]) at[f] = json_.mark();
+    json_.skip();
+  }
+  const JsonReader::Mark end = json_.mark();
+
+  Read read{std::make_unique<SymbolDef>(), {}};
+  SymbolDef& s = *read.symbol;
+  if (!at[kName]) w.at("name").fail("missing");
+  json_.seek(*at[kName]);
+  s.name = text(w.at("name"));
+  if (s.name.empty()) w.at("name").fail("empty");
+  const Where ws{file_, s.name};
+  if (!unknown.empty()) ws.at(unknown).fail("unknown field");
+  if (!twice.empty()) ws.at(twice).fail("duplicate key '" + twice + "'");
+  s.file = file_;
+  if (at[kClass]) {
+    json_.seek(*at[kClass]);
+    s.className = text(ws.at("class"));
+  }
+  if (at[kFrames]) {
+    json_.seek(*at[kFrames]);
+    s.frames = integer(ws.at("frames"));
+    if (s.frames < 1 || s.frames > 100000) ws.at("frames").fail("must be 1 to 100000");
+  }
+  if (at[kLabels]) {
+    json_.seek(*at[kLabels]);
+    const Where wl = ws.at("labels");
+    if (json_.peek() != Kind::Object) wl.fail("expected an object of label: frame");
+    json_.beginObject();
+    std::map<int, std::string> onFrame;
+    while (json_.nextKey(key)) {
+      std::string label(key);
+      const Where wk = wl.at(label);
+      int f = integer(wk);
+      if (f < 1 || f > s.frames) wk.fail("frame " + std::to_string(f) + " outside 1.." + std::to_string(s.frames));
+      if (!s.labels.emplace(label, f).second) wk.fail("duplicate key '" + label + "'");
+      if (auto [had, fresh] = onFrame.emplace(f, label); !fresh) wk.fail("frame " + std::to_string(f) + " already has label " + had->second);
     }
   }
-  if (auto it = j.find("shapes"); it != j.end()) {
-    if (!it->is_array()) w.at("shapes").fail("expected a list");
-    for (std::size_t i = 0; i < it->size(); ++i)
-      s->shapes.push_back(shape((*it)[i], s->frames, w.at("shapes[" + std::to_string(i) + "]")));
+  if (at[kViews]) {
+    json_.seek(*at[kViews]);
+    views(s, read.children, ws.at("views"));
   }
-  if (auto it = j.find("children"); it != j.end()) {
-    if (!it->is_array()) w.at("children").fail("expected a list");
-    for (std::size_t i = 0; i < it->size(); ++i) {
-      s->children.push_back(placement((*it)[i], s->frames, w.at("children[" + std::to_string(i) + "]")));
-      childFields.push_back("children[" + std::to_string(i) + "]");
-    }
+  if (at[kShapes]) {
+    json_.seek(*at[kShapes]);
+    list(ws.at("shapes"), "expected a list", [&](const Where& we) { s.shapes.push_back(shape(s.frames, false, we)); });
   }
-  // Two children with one name on one frame. The spans seen so far under each name do not
-  // overlap (else the check has failed), so each name keeps them ordered by first frame.
+  if (at[kChildren]) {
+    json_.seek(*at[kChildren]);
+    list(ws.at("children"), "expected a list", [&](const Where& we) {
+      s.children.push_back(placement(s.frames, false, we));
+      read.children.push_back({kNoIndex, we.index()});
+    });
+  }
+  json_.seek(end);
+  return read;
+}
+
+template <class Each>
+void Reader::symbols(Each&& each) {
+  const Where top{file_, noSymbol_};
+  bool listed = false;
+  object(top, fields("symbols"), [&](std::size_t, const Where& w) {
+    listed = true;
+    list(w, "expected a list of symbols", [&](const Where& wi) {
+      Read read;
+      try {
+        read = symbol(wi);
+      } catch (const StrictJsonError& e) {
+        wi.fail(e.what());  // found while finding the symbol's fields, before its name was read
+      }
+      each(std::move(read));
+    });
+  });
+  if (!listed) top.at("symbols").fail("expected a list of symbols");
+  json_.end();
+}
+
+// The field of a child, as the file wrote it.
+std::string childField(const ChildOrigin& o) {
+  std::string list = "children[" + std::to_string(o.index) + "]";
+  return o.view == kNoIndex ? list : "views[" + std::to_string(o.view) + "]." + list;
+}
+
+// Two children with one name on one frame. The spans seen so far under each name do not overlap
+// (else the check has failed), so each name keeps them ordered by first frame.
+void checkNames(const SymbolDef& s, const std::vector<ChildOrigin>& origins) {
   std::unordered_map<std::string_view, std::map<int, int>> spansOf;  // name -> from -> to
-  for (std::size_t b = 0; b < s->children.size(); ++b) {
-    const auto& pb = s->children[b];
+  for (std::size_t b = 0; b < s.children.size(); ++b) {
+    const auto& pb = s.children[b];
     if (pb.name.empty()) continue;
     auto& spans = spansOf[pb.name];
     auto next = spans.upper_bound(pb.frames.to);  // the first span that starts after this one
     if (next != spans.begin() && std::prev(next)->second >= pb.frames.from) {
       auto clash = std::prev(next);
       while (clash != spans.begin() && std::prev(clash)->second >= pb.frames.from) --clash;
-      w.at(childFields[b] + ".name").fail("two children named '" + pb.name + "' on frame " + std::to_string(std::max(clash->first, pb.frames.from)));
+      Where{s.file, s.name}.at(childField(origins[b])).at("name").fail(
+          "two children named '" + pb.name + "' on frame " + std::to_string(std::max(clash->first, pb.frames.from)));
     }
     spans.emplace(pb.frames.from, pb.frames.to);
   }
-  return s;
 }
 
 }  // namespace
@@ -328,33 +552,26 @@ void Library::loadFile(const std::filesystem::path& file) {
 }
 
 void Library::loadText(const std::string& textIn, const std::string& fileName) {
-  Where w{fileName, "", ""};
-  json j;
-  try {
-    j = parseStrictJson(textIn);
-  } catch (const StrictJsonError& e) {
-    throw ContentError(fileName + ": " + e.what());
-  }
-  onlyFields(j, {"symbols"}, w);
-  auto it = j.find("symbols");
-  if (it == j.end() || !it->is_array()) w.at("symbols").fail("expected a list of symbols");
-
   std::map<std::string, std::unique_ptr<SymbolDef>> fresh;
   std::map<std::string, const SymbolDef*> freshClasses;
-  std::map<std::string, std::vector<std::string>> childFields;
-  for (std::size_t i = 0; i < it->size(); ++i) {
-    std::vector<std::string> fields;
-    auto s = symbol((*it)[i], w, i, fields);
-    Where ws{fileName, s->name, ""};
-    if (fresh.count(s->name)) ws.at("name").fail("defined twice");
-    if (auto old = symbols_.find(s->name); old != symbols_.end()) ws.at("name").fail("already defined in " + old->second->file);
-    if (!s->className.empty()) {
-      if (freshClasses.count(s->className) || byClass_.count(s->className))
-        ws.at("class").fail("class '" + s->className + "' is named by another symbol");
-      freshClasses[s->className] = s.get();
-    }
-    childFields[s->name] = std::move(fields);
-    fresh[s->name] = std::move(s);
+  std::map<std::string, std::vector<ChildOrigin>> origins;
+  try {
+    Reader(textIn, fileName).symbols([&](Reader::Read read) {
+      SymbolDef& s = *read.symbol;
+      Where ws{fileName, s.name};
+      checkNames(s, read.children);
+      if (fresh.count(s.name)) ws.at("name").fail("defined twice");
+      if (auto old = symbols_.find(s.name); old != symbols_.end()) ws.at("name").fail("already defined in " + old->second->file);
+      if (!s.className.empty()) {
+        if (freshClasses.count(s.className) || byClass_.count(s.className))
+          ws.at("class").fail("class '" + s.className + "' is named by another symbol");
+        freshClasses[s.className] = &s;
+      }
+      origins[s.name] = std::move(read.children);
+      fresh[s.name] = std::move(read.symbol);
+    });
+  } catch (const StrictJsonError& e) {
+    throw ContentError(fileName + ": " + e.what());
   }
   auto lookup = [&](const std::string& n) -> const SymbolDef* {
     if (auto f = fresh.find(n); f != fresh.end()) return f->second.get();
@@ -370,7 +587,7 @@ void Library::loadText(const std::string& textIn, const std::string& fileName) {
       auto& p = s->children[i];
       if (p.text) continue;
       p.resolved = lookup(p.symbol);
-      if (!p.resolved) Where{fileName, n, childFields[n][i] + ".symbol"}.fail("unknown symbol '" + p.symbol + "'");
+      if (!p.resolved) Where{fileName, n}.at(childField(origins[n][i])).at("symbol").fail("unknown symbol '" + p.symbol + "'");
     }
   // A symbol that holds itself, directly or not, could never be made, and one nested deeper than
   // kMaxSymbolDepth would be made on too deep a stack. The walk keeps its own stack, so however
@@ -391,14 +608,14 @@ void Library::loadText(const std::string& textIn, const std::string& fileName) {
         if (!p.resolved) continue;
         auto [at, added] = height.emplace(p.resolved, 0);
         if (added) path.push_back({p.resolved, 0});
-        else if (at->second == 0) Where{fileName, s->name, "children"}.fail("holds itself through '" + p.symbol + "'");
+        else if (at->second == 0) Where{fileName, s->name}.at("children").fail("holds itself through '" + p.symbol + "'");
         continue;
       }
       int h = 1;
       for (const auto& p : s->children)
         if (p.resolved) h = std::max(h, 1 + height[p.resolved]);
       if (h > kMaxSymbolDepth)
-        Where{fileName, s->name, "children"}.fail("symbols nested deeper than " + std::to_string(kMaxSymbolDepth) + " levels");
+        Where{fileName, s->name}.at("children").fail("symbols nested deeper than " + std::to_string(kMaxSymbolDepth) + " levels");
       height[s] = h;
       path.pop_back();
     }
