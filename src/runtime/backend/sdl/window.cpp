@@ -269,6 +269,9 @@ class Loop {
       // The game's time is the real time since the loop began; only the pacing below skips.
       rt_.tick(startMs + Ms(Clock::now() - start).count());
       if (rt_.services.app && rt_.services.app->exitRequested()) break;
+      // The sound device is asked for once the first frame is shown, so a slow device never
+      // holds the window.
+      if (sound_ && !stale_) sound_->openDevice();
       nextFrame += frameLength;
       Clock::time_point now = Clock::now();
       if (now > nextFrame + std::chrono::milliseconds(250)) nextFrame = now;  // far behind: no catching up
@@ -309,8 +312,6 @@ class Loop {
     shown_ = std::move(now);
     shownW_ = w;
     shownH_ = h;
-    // The window is up before the sound device is asked for, so a slow device never holds it.
-    if (sound_) sound_->openDevice();
   }
 
   void applyFullScreen() {
