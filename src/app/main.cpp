@@ -1,7 +1,8 @@
 // The game: the app shell in an SDL window, with the saved record in the user's data folder.
-//   tollbarrow [--settings FILE.json]
+//   tollbarrow [--settings FILE.json] [--exit-after-first-frame]
 // The settings file replaces any of the shell's addresses and identifiers (the level server, the
 // digests of downloaded levels, the store, walkthrough and social pages, the ad units).
+// --exit-after-first-frame ends the run once the first frame is shown, for start-up measurements.
 #include <cstdio>
 #include <memory>
 #include <string_view>
@@ -17,13 +18,14 @@
 
 namespace {
 int usage(const char* program) {
-  std::fprintf(stderr, "usage: %s [--settings FILE.json]\n", program);
+  std::fprintf(stderr, "usage: %s [--settings FILE.json] [--exit-after-first-frame]\n", program);
   return 2;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
   shell::Settings settings = shell::Settings::defaults();
+  bool firstFrameOnly = false;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg == "--settings" && i + 1 < argc) {
@@ -33,6 +35,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "settings: %s\n", e.what());
         return 1;
       }
+    } else if (arg == "--exit-after-first-frame") {
+      firstFrameOnly = true;
     } else {
       return usage(argv[0]);
     }
@@ -47,5 +51,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   shell::launch(runtime, settings);
+  // Asked in the first tick, before its frame is drawn; the window leaves once that tick is over.
+  if (firstFrameOnly) runtime.scheduler.onFrame([&runtime] { runtime.services.app->exit(); });
   return rt::sdl::runWindow(runtime);
 }
