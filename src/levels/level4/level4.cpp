@@ -239,12 +239,11 @@ void level4::candleLit() {
 }
 
 void level4::doorOpened() {
-  rt::setTimeout(300, [this] {
+  // With the hub already shown, the send to it is an entry all the same, which runs the end.
+  later(300, [this] {
     open[32] = true;
-    // The hub already standing is no entry: its end runs here.
-    if (currentLabel() == "bg1") hubEnd();
-    else goView("bg1");
-  }, life());
+    goView("bg1");
+  });
 }
 
 void level4::hubEnd() {
