@@ -1,6 +1,7 @@
 // Drawing the display tree off screen and reading pixels back.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -185,6 +186,46 @@ TEST_F(Painting, DrawingOnlyWhatChangedMatchesDrawingItAll) {
   }
 }
 
+// The largest difference in any channel of any pixel between two pictures of one size.
+int largestDifference(const std::vector<Pixel>& a, const std::vector<Pixel>& b) {
+  int most = 0;
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+    most = std::max({most, std::abs(a[i].r - b[i].r), std::abs(a[i].g - b[i].g), std::abs(a[i].b - b[i].b)});
+  return most;
+}
+
+// A wire drawn a segment a frame, as the wire puzzles draw theirs: each frame draws again only
+// around the segment it adds, however long the line has grown, and shows what a whole draw shows.
+TEST_F(Painting, ALineGrowingASegmentAFrameRepaintsOnlyTheNewSegment) {
+  auto& wire = runtime.stage().addChild(std::make_shared<rt::Clip>());
+  auto* lines = wire.as<rt::Container>();
+  lines->graphics.lineStyle(5, 0x00FFFF);
+  lines->graphics.moveTo(608, 320);
+  int drawn = 0;
+  for (auto [w, h] : {std::pair{1136, 640}, std::pair{900, 500}}) {
+    OffscreenCanvas partly(w, h, TB_CONTENT_DIR);
+    partly.draw(runtime.stage());
+    rt::sdl::Picture shown(runtime.stage(), nullptr);
+    shown.measure(partly.painter());
+    for (int i = 1; i <= 120; ++i) {
+      double t = ++drawn * 0.1;  // round and out, over most of the stage
+      lines->graphics.lineTo(568 + std::cos(t) * (40 + 0.8 * drawn), 320 + std::sin(t) * (30 + 0.6 * drawn));
+      rt::sdl::Picture now(runtime.stage(), nullptr);
+      now.measure(partly.painter(), &shown);
+      auto box = rt::sdl::repaintBox(now.changedSince(shown), w, h);
+      ASSERT_TRUE(box) << "segment " << i;
+      EXPECT_LE(box->x1 - box->x0, 50) << "segment " << i;
+      EXPECT_LE(box->y1 - box->y0, 50) << "segment " << i;
+      partly.draw(runtime.stage(), nullptr, box);
+      shown = std::move(now);
+      if (i % 40 != 0) continue;
+      OffscreenCanvas whole(w, h, TB_CONTENT_DIR);
+      whole.draw(runtime.stage());
+      EXPECT_EQ(largestDifference(partly.pixels(), whole.pixels()), 0) << "after segment " << i << " at " << w << "x" << h;
+    }
+  }
+}
+
 // Sizes far past any target, as a level module may set them: the stage is drawn whole, measured
 // and drawn again in part with every conversion to whole pixels in range, and what lies on the
 // target still shows.
@@ -242,13 +283,6 @@ TEST(PaintingHugeSizes, DrawWithoutConversionsOutOfRange) {
   }
 }
 
-// The largest difference in any channel of any pixel between two pictures of one size.
-int largestDifference(const std::vector<Pixel>& a, const std::vector<Pixel>& b) {
-  int most = 0;
-  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
-    most = std::max({most, std::abs(a[i].r - b[i].r), std::abs(a[i].g - b[i].g), std::abs(a[i].b - b[i].b)});
-  return most;
-}
 
 // The painter's own drawing (boxes blended by its raster, shapes rasterised by it, upright text
 // copied plainly) against everything through the renderer's general calls: the same picture, each

@@ -24,13 +24,16 @@ const std::vector<Graphics::Segment>& Graphics::segments() const {
   return pen_ ? pen_->segments : none;
 }
 
-Rect Graphics::bounds() const {
+Rect Graphics::boundsOf(const Segment& s) {
+  double h = s.thickness / 2;
+  return Rect::of(std::min(s.from.x, s.to.x) - h, std::min(s.from.y, s.to.y) - h, std::abs(s.to.x - s.from.x) + 2 * h,
+                  std::abs(s.to.y - s.from.y) + 2 * h);
+}
+
+Rect Graphics::bounds(std::size_t from) const {
   Rect r;
-  for (const auto& s : segments()) {
-    double h = s.thickness / 2;
-    r.include(Rect::of(std::min(s.from.x, s.to.x) - h, std::min(s.from.y, s.to.y) - h,
-                       std::abs(s.to.x - s.from.x) + 2 * h, std::abs(s.to.y - s.from.y) + 2 * h));
-  }
+  const auto& all = segments();
+  for (std::size_t i = from; i < all.size(); ++i) r.include(boundsOf(all[i]));
   return r;
 }
 

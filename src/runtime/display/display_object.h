@@ -1,5 +1,6 @@
 #pragma once
 // The display tree: objects, containers, text fields, line drawing and filters.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -69,14 +70,18 @@ struct GlowFilter {
 };
 
 // Line drawing made at run time; drawn under the object's children. Most containers never draw,
-// so the pen and its lines are made with the first call that sets them.
+// so the pen and its lines are made with the first call that sets them. Lines are only ever added
+// until they are cleared, so what was drawn before stays as it was while `clears` stays.
 class Graphics {
  public:
   struct Segment { Point from, to; double thickness; std::uint32_t colour; double alpha; };
   void clear() {
     if (!pen_) return;
     pen_->segments.clear();
+    pen_->bounds = Rect{};
+    pen_->thickest = 0;
     pen_->down = false;
+    ++pen_->clears;
   }
   void lineStyle(double thickness, std::uint32_t colour, double alpha = 1) {
     Pen& p = pen();
@@ -90,14 +95,26 @@ class Graphics {
     Pen& p = pen();
     if (!p.down) p.at = {0, 0};
     p.segments.push_back({p.at, {x, y}, p.thickness, p.colour, p.alpha});
+    p.bounds.include(boundsOf(p.segments.back()));
+    p.thickest = std::max(p.thickest, p.thickness);
     p.at = {x, y}; p.down = true;
   }
   const std::vector<Segment>& segments() const;
-  Rect bounds() const;
+  // How many times the lines were cleared.
+  std::uint64_t clears() const { return pen_ ? pen_->clears : 0; }
+  // What the lines cover, their widths included: of all of them, or of those from the `from`th on.
+  Rect bounds() const { return pen_ ? pen_->bounds : Rect{}; }
+  Rect bounds(std::size_t from) const;
+  // The widest line's thickness (0: none).
+  double thickest() const { return pen_ ? pen_->thickest : 0; }
+  static Rect boundsOf(const Segment& s);
 
  private:
   struct Pen {
     std::vector<Segment> segments;
+    Rect bounds;
+    double thickest = 0;
+    std::uint64_t clears = 0;
     Point at;
     bool down = false;
     double thickness = 1, alpha = 1;

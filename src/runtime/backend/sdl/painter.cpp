@@ -264,6 +264,20 @@ void Painter::paint(Stage& stage, std::optional<PixelBox> only) {
   flush();
 }
 
+namespace {
+
+// The pixels lines within `bounds` (local units, their widths included) may cover under `full`:
+// each is drawn at least a pixel wide, its square ends and soft edges past its ends and sides,
+// and rounding to whole pixels one more.
+Rect linesExtent(const Rect& bounds, double thickest, const Matrix& full) {
+  if (bounds.empty) return Rect{};
+  double pad = std::max(thickest * lineScale(full), 1.0) + 3 * kFeather + 1;
+  Rect px = full.apply(bounds);
+  return Rect::of(px.x - pad, px.y - pad, px.w + 2 * pad, px.h + 2 * pad);
+}
+
+}  // namespace
+
 Rect Painter::extentOf(const DisplayObject& o, const Matrix& parent) {
   Matrix full = view_ * parent * o.localMatrix();
   double scale = lineScale(full);
@@ -300,12 +314,17 @@ Rect Painter::extentOf(const DisplayObject& o, const Matrix& parent) {
       out.include(Rect::of(px.x - kEdge, px.y - kEdge, px.w + 2 * kEdge, px.h + 2 * kEdge));
     }
   }
-  if (const auto* c = dynamic_cast<const Container*>(&o); c && !c->graphics.segments().empty()) {
-    double widest = 1;
-    for (const Graphics::Segment& s : c->graphics.segments()) widest = std::max(widest, s.thickness * scale);
-    add(c->graphics.bounds(), widest + 2 * kFeather + kEdge);
-  }
+  if (const auto* c = dynamic_cast<const Container*>(&o); c && !c->graphics.segments().empty())
+    out.include(linesExtent(c->graphics.bounds(), c->graphics.thickest(), full));
   return out;
+}
+
+Rect Painter::extentOfLines(const DisplayObject& o, const Matrix& parent, std::size_t from) {
+  const auto* c = dynamic_cast<const Container*>(&o);
+  if (!c || from >= c->graphics.segments().size()) return Rect{};
+  double thickest = 0;
+  for (std::size_t i = from; i < c->graphics.segments().size(); ++i) thickest = std::max(thickest, c->graphics.segments()[i].thickness);
+  return linesExtent(c->graphics.bounds(from), thickest, view_ * parent * o.localMatrix());
 }
 
 void Painter::paintObject(const DisplayObject& o, const Matrix& parent, double parentAlpha) {
@@ -485,9 +504,17 @@ void Painter::paintSegments(const Graphics& g, const Matrix& m, double alpha) {
   if (g.segments().empty()) return;
   Matrix full = view_ * m;
   double scale = lineScale(full);
-  for (const Graphics::Segment& s : g.segments())
-    strokePath({full.apply(s.from), full.apply(s.to)}, false, std::max(s.thickness * scale, 1.0), s.colour,
-               alpha * s.alpha);
+  for (const Graphics::Segment& s : g.segments()) {
+    Point a = full.apply(s.from), b = full.apply(s.to);
+    double width = std::max(s.thickness * scale, 1.0);
+    if (only_) {  // drawing part of the target: a line wholly outside it is not drawn
+      double pad = width + 3 * kFeather + 1;
+      if (std::max(a.x, b.x) + pad < clip_->x0 || std::min(a.x, b.x) - pad > clip_->x1 ||
+          std::max(a.y, b.y) + pad < clip_->y0 || std::min(a.y, b.y) - pad > clip_->y1)
+        continue;
+    }
+    strokePath({a, b}, false, width, s.colour, alpha * s.alpha);
+  }
 }
 
 void Painter::paintText(const TextField& t, const Matrix& m, double alpha) {

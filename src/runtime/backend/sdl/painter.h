@@ -56,6 +56,8 @@ class Painter {
   // The pixels the object's own drawing (not its children's) may cover, with the parent's
   // matrix (stage units): its shapes, text, lines and glow, soft edges included.
   Rect extentOf(const DisplayObject& o, const Matrix& parent);
+  // The pixels the object's lines from the `from`th on may cover, with the parent's matrix.
+  Rect extentOfLines(const DisplayObject& o, const Matrix& parent, std::size_t from);
   // Draws one object and its subtree, with the parent's matrix (stage units) and alpha.
   void paintObject(const DisplayObject& o, const Matrix& parent, double parentAlpha);
 

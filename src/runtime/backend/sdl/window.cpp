@@ -85,13 +85,16 @@ class Picture::Survey {
         own.add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(c->symbol())));
         own.add(static_cast<std::uint64_t>(c->currentFrame()));
       }
-      if (auto* c = dynamic_cast<const Container*>(&o))
-        for (const auto& s : c->graphics.segments()) {
-          own.add(s.from.x); own.add(s.from.y); own.add(s.to.x); own.add(s.to.y); own.add(s.thickness);
-          own.add(static_cast<std::uint64_t>(s.colour)); own.add(s.alpha);
-        }
+      // Lines are only added until they are cleared: the object looks as it did while its count
+      // of clears stays, and the lines added since are the change.
+      std::size_t lines = 0;
+      if (auto* c = dynamic_cast<const Container*>(&o)) {
+        own.add(c->graphics.clears());
+        lines = c->graphics.segments().size();
+      }
       all_.add(own.value());
-      out_.parts_.push_back(Part{o.id(), own.value(), &o, parent, Rect{}});
+      all_.add(static_cast<std::uint64_t>(lines));
+      out_.parts_.push_back(Part{o.id(), own.value(), lines, &o, parent});
     }
     if (auto* c = dynamic_cast<const Container*>(&o))
       for (const auto& ch : c->children()) object(*ch, at, alpha, masks);
@@ -135,8 +138,17 @@ void Picture::measure(Painter& painter, const Picture* before) {
   for (std::size_t i = 0; i < parts_.size(); ++i) {
     Part& p = parts_[i];
     std::ptrdiff_t j = match.empty() ? -1 : match[i];
-    if (j >= 0 && before->parts_[static_cast<std::size_t>(j)].look == p.look) p.pixels = before->parts_[static_cast<std::size_t>(j)].pixels;
-    else if (p.object) p.pixels = painter.extentOf(*p.object, p.parent);
+    const Part* was = j >= 0 ? &before->parts_[static_cast<std::size_t>(j)] : nullptr;
+    if (was && was->look == p.look && was->lines <= p.lines) {
+      p.pixels = was->pixels;
+      if (p.lines > was->lines && p.object) {
+        p.added = painter.extentOfLines(*p.object, p.parent, was->lines);
+        p.addedFrom = was->lines;
+        p.pixels.include(p.added);
+      }
+    } else if (p.object) {
+      p.pixels = painter.extentOf(*p.object, p.parent);
+    }
     p.object = nullptr;
   }
   measured_ = true;
@@ -167,9 +179,13 @@ std::optional<Rect> Picture::changedSince(const Picture& before) const {
     }
     const Part& was = before.parts_[static_cast<std::size_t>(match[i])];
     kept[static_cast<std::size_t>(match[i])] = true;
-    if (was.look != parts_[i].look || !inOrder[i]) {
-      changed.include(parts_[i].pixels);
+    const Part& now = parts_[i];
+    if (was.look != now.look || !inOrder[i] || now.lines < was.lines ||
+        (now.lines > was.lines && now.addedFrom != was.lines)) {
+      changed.include(now.pixels);
       changed.include(was.pixels);
+    } else if (now.lines > was.lines) {
+      changed.include(now.added);
     }
   }
   for (std::size_t j = 0; j < kept.size(); ++j)  // went

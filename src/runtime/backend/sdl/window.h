@@ -43,16 +43,21 @@ class Picture {
   // did. Call it at once, in the frame the picture was taken: it keeps no hold on the objects.
   void measure(Painter& painter, const Picture* before = nullptr);
   // The pixels to draw again to turn `before` into this (both measured, with one painter at one
-  // size): where objects look otherwise, came, went or changed places with others; an empty
-  // rectangle when none did; nullopt when the ads or the stage's size differ.
+  // size): where objects look otherwise, came, went or changed places with others, and where
+  // lines were added; an empty rectangle when none did; nullopt when the ads or the stage's size
+  // differ.
   std::optional<Rect> changedSince(const Picture& before) const;
 
  private:
   struct Part {
     std::uint64_t id, look;
+    std::size_t lines;            // its lines drawn so far
     const DisplayObject* object;  // only until measured
     Matrix parent;
-    Rect pixels;
+    Rect pixels{};
+    // When it looks as it did but for lines added since `addedFrom` were drawn: their pixels.
+    Rect added{};
+    std::size_t addedFrom = 0;
   };
   class Survey;
   // For each part, the index of the same object's part in `before`, or -1.
