@@ -1,9 +1,15 @@
-// How long one off-screen drawing of a full view takes: 150 shapes and 30 text fields.
+// How long one off-screen drawing of a full view takes: 150 shapes and 30 text fields. And a frame
+// of a wire being drawn over such a view, one segment added a frame as the wire puzzles add them,
+// with a line of 200 and of 2,000 segments: found, measured and drawn again in part as the window
+// does it. Budget: the frame with 2,000 segments costs at most twice the one with 200; counter
+// `box_px`, the pixels drawn again a frame.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <string>
 
 #include "runtime/backend/sdl/offscreen.h"
+#include "runtime/backend/sdl/window.h"
 #include "runtime/runtime.h"
 
 namespace {
@@ -62,5 +68,53 @@ void BM_DrawFullView(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DrawFullView)->Unit(benchmark::kMillisecond);
+
+// The wire's k-th point: a path that wanders over most of the stage in steps of a few pixels.
+rt::Point wirePoint(int k) { return {568 + 450 * std::sin(k * 0.0137), 320 + 250 * std::sin(k * 0.0191)}; }
+
+void BM_WireFrame(benchmark::State& state) {
+  const int segments = static_cast<int>(state.range(0));
+  rt::Runtime runtime;
+  runtime.library.loadText(viewLibrary(), "view.json");
+  runtime.stage().addChild(runtime.makeSymbol("View"));
+  auto& wire = runtime.stage().addChild(std::make_shared<rt::Clip>());
+  rt::Graphics& lines = wire.as<rt::Container>()->graphics;
+  rt::sdl::OffscreenCanvas canvas(1136, 640, TB_CONTENT_DIR);
+  if (!canvas.ok()) {
+    state.SkipWithError(canvas.error().c_str());
+    return;
+  }
+  rt::sdl::Picture shown;
+  int k = 0;
+  // A line of `segments` segments, drawn whole.
+  auto lay = [&] {
+    lines.clear();
+    lines.lineStyle(6, 0x33CCFF);
+    lines.moveTo(wirePoint(0).x, wirePoint(0).y);
+    for (k = 1; k <= segments; ++k) lines.lineTo(wirePoint(k).x, wirePoint(k).y);
+    canvas.draw(runtime.stage());
+    shown = rt::sdl::Picture(runtime.stage(), nullptr);
+    shown.measure(canvas.painter());
+  };
+  lay();
+  double pixels = 0;
+  for (auto _ : state) {
+    lines.lineTo(wirePoint(k).x, wirePoint(k).y);
+    ++k;
+    rt::sdl::Picture now(runtime.stage(), nullptr);
+    now.measure(canvas.painter(), &shown);
+    auto box = rt::sdl::repaintBox(now.changedSince(shown), 1136, 640);
+    canvas.draw(runtime.stage(), nullptr, box);
+    pixels += box ? static_cast<double>(box->x1 - box->x0) * (box->y1 - box->y0) : 1136.0 * 640.0;
+    shown = std::move(now);
+    if (k > segments + 100) {  // the line stays near its length
+      state.PauseTiming();
+      lay();
+      state.ResumeTiming();
+    }
+  }
+  state.counters["box_px"] = pixels / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_WireFrame)->Arg(200)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
