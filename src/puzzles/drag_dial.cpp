@@ -106,9 +106,9 @@ void DragDial::released() {
     armed_ = true;
     return;
   }
-  // The final phase: no more input, and the check a moment later.
+  // The final phase: the grip turns no more (the reset button still answers), and the check a
+  // moment later.
   armed_ = false;
-  if (auto* b = reset_.get()) b->off(rt::EventType::MouseDown, this, &DragDial::resetPressed);
   later(r.checkDelayMs, [this] { check(""); });
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A dial turned by dragging its grip about the dial's pivot. Releasing the grip over the next
-// target of a fixed order counts a step; when every step is counted the dial takes no more
-// input and, `checkDelayMs` later, the check: every step counted and the gate flags holding,
+// target of a fixed order counts a step; when every step is counted the grip takes no more
+// turns and, `checkDelayMs` later, the check: every step counted and the gate flags holding,
 // the hand-over runs. Each member is a row.
 #include <memory>
 #include <string>

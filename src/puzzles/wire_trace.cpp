@@ -75,7 +75,11 @@ void WireTrace::pressed(rt::Event& e) {
     }
     held_ = static_cast<int>(k);
     o->startDrag(true);
-    if (auto* holder = o->parent()) holder->setChildIndex(*o, holder->numChildren() - 1);
+    auto raise = [](rt::DisplayObject* part) {
+      if (auto* holder = part ? part->parent() : nullptr) holder->setChildIndex(*part, holder->numChildren() - 1);
+    };
+    if (row_->raiseLine) raise(p.canvas.get());
+    raise(o);
     listenMoves(true);
     listenRelease(true);
     return;

@@ -33,6 +33,7 @@ struct WireRow : PuzzleRow {
   enum class Goal { LastCheckpointOnMove, TargetOnRelease };
   Goal goal = Goal::LastCheckpointOnMove;
   double lineWidth = 10;
+  bool raiseLine = false;       // a press raises the plug's canvas above the board, the plug above it
 };
 
 class WireTrace : public PuzzleClip {

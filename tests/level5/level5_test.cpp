@@ -225,6 +225,21 @@ TEST_F(Level5, TheWasherDialsResetKeepsItsStepsAndGlowAndPutsTheDialUpright) {
   EXPECT_FALSE(l->find("p5/round1")->filters.empty());
 }
 
+TEST_F(Level5, TheWasherDialsResetAnswersAlsoOnceAllThreeStepsAreCounted) {
+  const std::string toYellow = "press bt_hit\nmove p5 70.7 -70.7\nmove p5 70.7 70.7\nrelease\n";
+  const std::string toRed = "press bt_hit\nmove p5 70.7 70.7\nmove p5 -70.7 70.7\nrelease\n";
+  const std::string toBlue = "press bt_hit\nmove p5 -70.7 -70.7\nrelease\n";
+  ok(upTo("tap pzhit5") + "tap pzhit5\n" + toYellow + toRed + toBlue);
+  auto* dial = dynamic_cast<puzzles::DragDial*>(l->find("p5"));
+  ASSERT_NE(dial, nullptr);
+  ASSERT_EQ(dial->countedSteps(), 3);
+  auto* reset = l->find("p5/reset");
+  EXPECT_TRUE(reset->buttonMode);
+  EXPECT_TRUE(reset->hasListeners(rt::EventType::MouseDown));
+  ok("tap reset\nwait 250\nexpect view z20\n");
+  EXPECT_TRUE(l->a[21]);
+}
+
 TEST_F(Level5, TheDoorDialsCountOnlyWithTheirGateAndKeepTheirSteps) {
   // The top door's dial without the card: the right turns count nothing.
   ok(upTo("tap hit12") + "tap hit12\n");
@@ -297,6 +312,16 @@ TEST_F(Level5, BlocksAndPlugsGoBackWhenTheyMissOrTouch) {
   EXPECT_DOUBLE_EQ(c3->x, 775);
   EXPECT_TRUE(board->live(3));
   EXPECT_FALSE(board->connected(3));
+}
+
+TEST_F(Level5, AWireIsDrawnAboveTheBoardAndItsBlockersWithItsPlugOnTop) {
+  ok(upTo("wait 20") + "wait 20\npress c3\nmove p7 775 425\n");
+  auto* board = l->find("p7")->as<rt::Container>();
+  const int top = board->numChildren() - 1;
+  EXPECT_EQ(board->getChildIndex(*board->getChildByName("c3")), top);
+  EXPECT_EQ(board->getChildIndex(*board->getChildByName("mc2")), top - 1);
+  EXPECT_FALSE(board->child<rt::Container>("mc2")->graphics.segments().empty());
+  ok("release\n");
 }
 
 TEST_F(Level5, TheTilePuzzlesAskForAnAdOnEveryMatchAndSolveOnlyWithTheirFlags) {

@@ -233,6 +233,7 @@ void registerWireBoard(rt::ClassRegistry& classes) {
              {"c3", "mc2", 0x4DB1DE, {}, "blue", "ca2", {"rhit3", "hit2", "hit3", "hit4", "rhit2", "rhit", "hit7", "rhit1"}}};
   w.startLive = false;
   w.goal = puzzles::WireRow::Goal::TargetOnRelease;
+  w.raiseLine = true;
   w.checkDelayMs = 200;
   w.handover = {step::setFlag("a35"), step::interstitial(), step::levelView("z7")};
   auto row = std::make_shared<const puzzles::WireRow>(w);
