@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game and starts it.
+# Installs what is missing, builds the game and starts it. It runs from the folder it is called
+# from, so a relative path given to the game (--settings my.json) is read from there.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-bash scripts/deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTB_TESTS=OFF -DTB_BENCH=OFF > /dev/null
-cmake --build build --target tollbarrow
-exec ./build/src/tollbarrow "$@"
+root="$(cd "$(dirname "$0")/.." && pwd)"
+bash "$root/scripts/deps.sh"
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTB_TESTS=OFF -DTB_BENCH=OFF > /dev/null
+cmake --build "$root/build" --target tollbarrow
+exec "$root/build/src/tollbarrow" "$@"

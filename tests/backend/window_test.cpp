@@ -3,6 +3,12 @@
 
 #include <cstdlib>
 #include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <SDL.h>
 
 #include "runtime/backend/sdl/ads.h"
 #include "runtime/backend/sdl/app.h"
@@ -96,6 +102,34 @@ TEST_F(HeadlessWindow, SuppressedBackKeyKeepsTheAppRunningUntilItExits) {
   int rc = rt::sdl::runWindow(runtime, {"test", 320, 180, false});
   if (rc != 0) GTEST_SKIP() << "no display-less video driver in this SDL";
   EXPECT_EQ(runtime.tickCount(), 10u);
+}
+
+TEST(Window, WithNoDisplayItSaysSoAndRunsNothing) {
+  // No display and no driver asked for: SDL would fall back to drawing off screen.
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* v = std::getenv(name);
+    saved.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+    ::unsetenv(name);
+  }
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::string fallback;
+  if (SDL_VideoInit(nullptr) == 0) {
+    fallback = SDL_GetCurrentVideoDriver();
+    SDL_VideoQuit();
+  }
+  rt::Runtime runtime(rt::sdl::makeServices(nullptr, nullptr, TB_CONTENT_DIR));
+  runtime.scheduler.onFrame([&] { runtime.services.app->exit(); });
+  testing::internal::CaptureStderr();
+  int rc = rt::sdl::runWindow(runtime, {"test", 320, 180, false});
+  std::string err = testing::internal::GetCapturedStderr();
+  for (const auto& [name, value] : saved)
+    if (value) ::setenv(name, value->c_str(), 1);
+  ::unsetenv("SDL_AUDIODRIVER");
+  if (fallback != "offscreen" && fallback != "dummy") GTEST_SKIP() << "SDL found a display of its own: " << fallback;
+  EXPECT_EQ(rc, 1);
+  EXPECT_NE(err.find("found no display"), std::string::npos) << err;
+  EXPECT_EQ(runtime.tickCount(), 0u);
 }
 
 }  // namespace

@@ -493,6 +493,14 @@ int runWindow(Runtime& runtime, const WindowOptions& options) {
     std::fprintf(stderr, "window: cannot start video: %s\n", SDL_GetError());
     return 1;
   }
+  // With no display SDL falls back to drawing off screen, and the game would run unseen; only
+  // a driver asked for by name (SDL_VIDEODRIVER) may draw nowhere.
+  const char* name = SDL_GetCurrentVideoDriver();
+  std::string_view driver = name ? name : "";
+  if ((driver == "offscreen" || driver == "dummy") && !SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
+    std::fprintf(stderr, "window: found no display to open a window on (see DISPLAY or WAYLAND_DISPLAY)\n");
+    return 1;
+  }
   bool full = options.fullScreen.value_or(kPhone);
   // Drawing is in the renderer's pixels and pointer mapping in window units, so high-density
   // screens get sharp text and shapes without changing where a press lands.
