@@ -322,7 +322,7 @@ void level5::fanTo(int frame) {
 void level5::flameOver(const std::string& view) {
   if (lighting) return;
   lighting = true;
-  rt::setTimeout(600, [this, view] { lightStep(view); }, life());
+  later(600, [this, view] { lightStep(view); });
 }
 
 void level5::lightStep(const std::string& view) {
@@ -470,7 +470,8 @@ std::vector<TapCycleRow> tileRows() {
   colour.gate = {"a4"};
   colour.gateDelayMs = 100;
   colour.onMatch = {step::interstitial()};
-  colour.handover = {step::piecesOff(), step::call("frfun2"), step::holderFrame(2)};
+  // The solved screen sets a7; with the view left before the flag test, the test sets it.
+  colour.handover = {step::piecesOff(), step::call("frfun2"), step::holderFrame(2, 0, "a7")};
   return {code, colour};
 }
 
