@@ -10,8 +10,10 @@
 #include <lua.hpp>
 #include <nlohmann/json.hpp>
 
+#include "runtime/content/library.h"
 #include "runtime/runtime.h"
 #include "runtime/services/download.h"
+#include "runtime/services/lua_sandbox.h"
 #include "runtime/services/module_loader.h"
 
 namespace {
@@ -117,6 +119,31 @@ TEST(ModuleLoader, HandleOfADestroyedObjectIsInert) {
   runtime.stage().addChild(m.main);
   runtime.advance(100);
   EXPECT_EQ(msgOf(*m.main).text, "nil false nil");
+}
+
+// An object made anew, perhaps where a freed one stood, is a new handle; the old one stays inert.
+TEST(ModuleLoader, HandlesOfObjectsMadeAgainAreNewHandles) {
+  rt::Runtime runtime;
+  auto m = rt::loadModule(package(R"(
+    root:stop()
+    local old, visits = root:child("door"), 0
+    setInterval(1, function()
+      root:gotoAndStop(visits % 2 == 0 and "end" or "start")  -- the door lives on frame 1 only
+      visits = visits + 1
+      if visits % 2 == 0 then
+        local door = root:child("door")
+        assert(door ~= old and door.x == 100 and old.x == nil and not old:exists(), "visit " .. visits)
+        old = door
+      end
+      root:find("msg").text = tostring(visits)
+    end)
+  )"), {}, "m");
+  ASSERT_TRUE(m.ok()) << m.error;
+  testing::internal::CaptureStderr();
+  runtime.stage().addChild(m.main);
+  for (int frame = 0; frame < 400; ++frame) runtime.advance(rt::Runtime::frameMs());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_GT(std::stoi(msgOf(*m.main).text), 300);
 }
 
 TEST(ModuleLoader, ScriptReachesNothingAboveItsMainClip) {
@@ -357,6 +384,41 @@ TEST(ModuleLoader, AModuleThatOverrunsAgainAndAgainIsStopped) {
   EXPECT_NE(err.find("lines dropped"), std::string::npos) << err.substr(0, 2000);
   EXPECT_LT(std::count(err.begin(), err.end(), '\n'), 30) << err.substr(0, 2000);
   EXPECT_TRUE(calls.log.empty()) << "nothing of a stopped module runs";
+}
+
+// What a script is handed for an object is freed as the script goes on: neither listeners run
+// on every pointer move nor timers finding objects fill the module's memory, and no frame grows
+// long. Once the memory was full, each of these frames took seconds.
+TEST(ModuleLoader, HandlesDoNotOutgrowTheModulesWork) {
+  struct Case { const char* what; const char* script; bool moves; } cases[] = {
+      {"2,000 listeners on the root", "for i = 1, 2000 do root:on('move', function(obj) obj:find('msg') end) end", true},
+      {"300 timers finding objects", "for i = 1, 300 do setInterval(1, function() for k = 1, 10 do root:find('msg') end end) end", false},
+  };
+  rt::Library library;
+  library.loadText(roomLibrary().dump(), "room.json");
+  for (const auto& c : cases) {
+    rt::Runtime runtime;
+    auto room = std::make_shared<rt::Clip>();
+    room->attachSymbol(*library.find("Room"));
+    std::string error;
+    auto sandbox = rt::LuaSandbox::create("m", rt::ScriptLimits{}, error);
+    ASSERT_TRUE(sandbox && sandbox->bind(*room, {}, error) && sandbox->run(c.script, error)) << c.what << ": " << error;
+    runtime.stage().addChild(room);
+    std::chrono::steady_clock::duration longest{};
+    std::size_t most = 0;
+    for (int frame = 0; frame < 100; ++frame) {
+      auto start = std::chrono::steady_clock::now();
+      if (c.moves) runtime.input.pointerMove({100.0 + frame % 50, 100});
+      runtime.advance(rt::Runtime::frameMs());
+      longest = std::max(longest, std::chrono::steady_clock::now() - start);
+      most = std::max(most, sandbox->memoryInUse());
+    }
+    std::cout << c.what << ": longest frame " << std::chrono::duration<double, std::milli>(longest).count()
+              << " ms, most memory " << (most >> 10) << " KiB\n";
+    EXPECT_LT(longest, std::chrono::seconds(1)) << c.what;
+    EXPECT_LT(most, std::size_t{1} << 20) << c.what;
+    EXPECT_FALSE(sandbox->stopped()) << c.what;
+  }
 }
 
 TEST(ModuleLoader, LogLinesAreCutToALength) {

@@ -24,12 +24,7 @@ constexpr std::size_t kBytesPerInstruction = 16;
 constexpr std::size_t kLookAtBytes = 16 << 10;
 constexpr std::uint64_t kLookEveryAllocations = 256;
 constexpr std::uint64_t kNoFrame = ~std::uint64_t{0};
-
-// What a script holds for a display object: a weak reference, so a handle never keeps an
-// object alive and a handle of a freed object is inert.
-struct Handle {
-  std::weak_ptr<DisplayObject> target;
-};
+constexpr std::size_t kFirstSweep = 64;  // slots in use before the first look for freed objects
 
 const char* const kEventNames[] = {"down", "up", "click", "over", "out", "move", nullptr};
 constexpr EventType kEventTypes[] = {EventType::MouseDown, EventType::MouseUp,  EventType::Click,
@@ -62,7 +57,7 @@ std::string oneLine(std::string_view s) {
 
 struct LuaSandbox::CallArgs {
   int ref;
-  const std::weak_ptr<DisplayObject>* target;
+  const Target* target;
   const Point* at;
 };
 
@@ -70,6 +65,10 @@ struct LuaSandbox::CallArgs {
 // does so only while no C++ object with a destructor lives in its frame; the C++ work sits in
 // noexcept members of LuaSandbox whose temporaries are gone before control returns here.
 struct LuaGlue {
+  // What a script holds for a display object: never the object itself, so a handle keeps no
+  // object alive and a handle of a freed object is inert.
+  using Handle = LuaSandbox::Target;
+
   // A Lua function kept in the registry for as long as the game holds a callback of it.
   struct Ref {
     std::weak_ptr<LuaSandbox> sandbox;
@@ -87,11 +86,9 @@ struct LuaGlue {
 
   static Handle& check(lua_State* L, int idx) { return *static_cast<Handle*>(luaL_checkudata(L, idx, kHandleName)); }
 
-  // Pushes a handle that refers to nothing yet. Raises only before the weak_ptr in it holds
-  // anything, and before the metatable (with its __gc) is attached.
+  // Pushes a handle that refers to nothing yet.
   static Handle& pushEmpty(lua_State* L) {
-    void* mem = lua_newuserdatauv(L, sizeof(Handle), 0);
-    Handle* h = std::construct_at(static_cast<Handle*>(mem));
+    Handle* h = std::construct_at(static_cast<Handle*>(lua_newuserdatauv(L, sizeof(Handle), 0)));
     lua_rawgeti(L, LUA_REGISTRYINDEX, of(L).handleMeta_);
     lua_setmetatable(L, -2);
     return *h;
@@ -298,18 +295,10 @@ struct LuaGlue {
 
   // ---- handles ----------------------------------------------------------------------------
 
-  static int gc(lua_State* L) {
-    // A finaliser may bring the userdata back to the script; leave it an empty, inert handle.
-    Handle* h = static_cast<Handle*>(lua_touserdata(L, 1));
-    std::destroy_at(h);
-    std::construct_at(h);
-    return 0;
-  }
-
   static int eq(lua_State* L) {
     auto* a = static_cast<Handle*>(luaL_testudata(L, 1, kHandleName));
     auto* b = static_cast<Handle*>(luaL_testudata(L, 2, kHandleName));
-    lua_pushboolean(L, a && b && !a->target.owner_before(b->target) && !b->target.owner_before(a->target));
+    lua_pushboolean(L, a && b && a->slot == b->slot && a->serial == b->serial);
     return 1;
   }
 
@@ -322,18 +311,18 @@ struct LuaGlue {
     Prop p = propOf(lua_tostring(L, 2));
     if (isNumberProp(p)) {
       double v = 0;
-      if (of(L).readNumber(h.target, static_cast<int>(p), v)) lua_pushnumber(L, v);
+      if (of(L).readNumber(h, static_cast<int>(p), v)) lua_pushnumber(L, v);
       else lua_pushnil(L);
       return 1;
     }
     if (p == Prop::Visible) {
-      int v = of(L).readVisible(h.target);
+      int v = of(L).readVisible(h);
       if (v < 0) lua_pushnil(L);
       else lua_pushboolean(L, v);
       return 1;
     }
     if (p == Prop::Text || p == Prop::Name) {
-      if (of(L).pushString(L, h.target, static_cast<int>(p)) != LUA_OK) return lua_error(L);
+      if (of(L).pushString(L, h, static_cast<int>(p)) != LUA_OK) return lua_error(L);
       return 1;
     }
     return 0;
@@ -346,18 +335,18 @@ struct LuaGlue {
     if (isNumberProp(p)) {
       double v = luaL_checknumber(L, 3);
       luaL_argcheck(L, std::isfinite(v), 3, "expected a finite number");
-      of(L).writeNumber(h.target, static_cast<int>(p), v);
+      of(L).writeNumber(h, static_cast<int>(p), v);
       return 0;
     }
     if (p == Prop::Visible) {
       luaL_checktype(L, 3, LUA_TBOOLEAN);
-      of(L).writeVisible(h.target, lua_toboolean(L, 3) != 0);
+      of(L).writeVisible(h, lua_toboolean(L, 3) != 0);
       return 0;
     }
     if (p == Prop::Text) {
       std::size_t len = 0;
       const char* text = luaL_checklstring(L, 3, &len);
-      of(L).writeText(h.target, text, len);
+      of(L).writeText(h, text, len);
       return 0;
     }
     return luaL_error(L, "'%s' cannot be set", key);
@@ -367,7 +356,7 @@ struct LuaGlue {
     Handle& h = check(L, 1);
     const char* what = luaL_checkstring(L, 2);
     Handle& out = pushEmpty(L);
-    if (!of(L).findInto(h.target, what, byPath, out.target)) lua_pushnil(L);
+    if (!of(L).findInto(h, what, byPath, out)) lua_pushnil(L);
     return 1;
   }
   static int child(lua_State* L) { return findWith(L, false); }
@@ -376,28 +365,28 @@ struct LuaGlue {
   static int goTo(lua_State* L, bool play) {
     Handle& h = check(L, 1);
     if (lua_type(L, 2) == LUA_TSTRING) {
-      of(L).goTo(h.target, play, 0, lua_tostring(L, 2));
+      of(L).goTo(h, play, 0, lua_tostring(L, 2));
     } else {
       lua_Integer frame = luaL_checkinteger(L, 2);
-      of(L).goTo(h.target, play, frame, nullptr);
+      of(L).goTo(h, play, frame, nullptr);
     }
     return 0;
   }
   static int gotoAndStop(lua_State* L) { return goTo(L, false); }
   static int gotoAndPlay(lua_State* L) { return goTo(L, true); }
   static int stop(lua_State* L) {
-    of(L).setPlaying(check(L, 1).target, false);
+    of(L).setPlaying(check(L, 1), false);
     return 0;
   }
   static int play(lua_State* L) {
-    of(L).setPlaying(check(L, 1).target, true);
+    of(L).setPlaying(check(L, 1), true);
     return 0;
   }
 
   static int frameNumber(lua_State* L, bool total) {
     Handle& h = check(L, 1);
     int current = 0, frames = 0;
-    if (of(L).frameInfo(h.target, current, frames)) lua_pushinteger(L, total ? frames : current);
+    if (of(L).frameInfo(h, current, frames)) lua_pushinteger(L, total ? frames : current);
     else lua_pushnil(L);
     return 1;
   }
@@ -405,12 +394,12 @@ struct LuaGlue {
   static int totalFrames(lua_State* L) { return frameNumber(L, true); }
   static int currentLabel(lua_State* L) {
     Handle& h = check(L, 1);
-    if (of(L).pushLabel(L, h.target) != LUA_OK) return lua_error(L);
+    if (of(L).pushLabel(L, h) != LUA_OK) return lua_error(L);
     return 1;
   }
   static int exists(lua_State* L) {
     Handle& h = check(L, 1);
-    lua_pushboolean(L, of(L).readVisible(h.target) >= 0);
+    lua_pushboolean(L, of(L).readVisible(h) >= 0);
     return 1;
   }
 
@@ -421,14 +410,14 @@ struct LuaGlue {
     const void* fn = lua_topointer(L, 3);
     lua_pushvalue(L, 3);
     int ref = luaL_ref(L, LUA_REGISTRYINDEX);
-    of(L).addListener(h.target, type, fn, ref);
+    of(L).addListener(h, type, fn, ref);
     return 0;
   }
   static int off(lua_State* L) {
     Handle& h = check(L, 1);
     int type = luaL_checkoption(L, 2, nullptr, kEventNames);
     luaL_checktype(L, 3, LUA_TFUNCTION);
-    of(L).removeListener(h.target, type, lua_topointer(L, 3));
+    of(L).removeListener(h, type, lua_topointer(L, 3));
     return 0;
   }
   static int addFrameScript(lua_State* L) {
@@ -440,7 +429,7 @@ struct LuaGlue {
     luaL_checktype(L, 3, LUA_TFUNCTION);
     lua_pushvalue(L, 3);
     int ref = luaL_ref(L, LUA_REGISTRYINDEX);
-    of(L).addFrameScript(h.target, frame, label, ref);
+    of(L).addFrameScript(h, frame, label, ref);
     return 0;
   }
 
@@ -509,8 +498,6 @@ struct LuaGlue {
     lua_setfield(L, -2, "__index");
     lua_pushcfunction(L, newIndex);
     lua_setfield(L, -2, "__newindex");
-    lua_pushcfunction(L, gc);
-    lua_setfield(L, -2, "__gc");
     lua_pushcfunction(L, eq);
     lua_setfield(L, -2, "__eq");
     lua_pushliteral(L, "locked");
@@ -520,7 +507,7 @@ struct LuaGlue {
   }
 
   struct BindArgs {
-    const std::weak_ptr<DisplayObject>* root;
+    LuaSandbox::Target root;
     const std::vector<const char*>* names;
   };
   static int bind(lua_State* L) {
@@ -532,8 +519,7 @@ struct LuaGlue {
       lua_setfield(L, -2, (*a->names)[i]);
     }
     lua_setglobal(L, "shell");
-    Handle& root = pushEmpty(L);
-    root.target = *a->root;
+    pushEmpty(L) = a->root;
     lua_setglobal(L, "root");
     return 0;
   }
@@ -543,8 +529,7 @@ struct LuaGlue {
     lua_rawgeti(L, LUA_REGISTRYINDEX, a->ref);
     int n = 0;
     if (a->target) {
-      Handle& h = pushEmpty(L);
-      h.target = *a->target;
+      pushEmpty(L) = *a->target;
       ++n;
     }
     if (a->at) {
@@ -573,7 +558,8 @@ struct Entry {
 LuaSandbox::LuaSandbox(Key, std::string name, ScriptLimits limits) : name_(std::move(name)), limits_(limits) {}
 
 LuaSandbox::~LuaSandbox() {
-  // Finalisers the script left run during lua_close; give them a budget and no reach.
+  // Nothing of the script runs during lua_close (it can set no finaliser); should anything
+  // still run, it has a budget and no reach.
   closing_ = true;
   budget_ = limits_.instructions;
   deadline_ = Clock::now() + std::chrono::milliseconds(static_cast<int>(limits_.frameMs));
@@ -657,7 +643,7 @@ bool LuaSandbox::openLibraries(std::string& error) {
 bool LuaSandbox::bind(DisplayObject& root, const ModuleShell& shell, std::string& error) {
   owner_ = &root;
   life_ = root.life();
-  std::weak_ptr<DisplayObject> rootRef = root.weak();
+  Target rootRef = targetOf(root);
   std::vector<const char*> names;
   for (const auto& [n, fn] : shell.functions) {
     names.push_back(n.c_str());
@@ -670,7 +656,7 @@ bool LuaSandbox::bind(DisplayObject& root, const ModuleShell& shell, std::string
   budget_ = limits_.instructions;
   deadline_ = after(limits_.loadMs);
   abort_ = LuaSandbox::Abort::None;
-  LuaGlue::BindArgs args{&rootRef, &names};
+  LuaGlue::BindArgs args{rootRef, &names};
   lua_pushcfunction(L, &LuaGlue::bind);
   lua_pushlightuserdata(L, &args);
   int status = lua_pcall(L, 1, 0, 0);
@@ -743,7 +729,7 @@ void LuaSandbox::stop(const std::string& why) {
   writeLine("stopped", why);
 }
 
-void LuaSandbox::invoke(int ref, const std::weak_ptr<DisplayObject>* target, const Point* at, const char* what) {
+void LuaSandbox::invoke(int ref, const Target* target, const Point* at, const char* what) {
   if (closing_ || stopped_ || !state_ || !alive(life_)) return;
   auto keep = shared_from_this();  // the call may destroy the module; the state outlives the call
   lua_State* L = state_.get();
@@ -814,11 +800,60 @@ void LuaSandbox::printLine(const char* text, std::size_t len) noexcept {
   }
 }
 
-std::shared_ptr<DisplayObject> LuaSandbox::reach(const std::weak_ptr<DisplayObject>& handle) const noexcept {
-  if (closing_ || !alive(life_)) return nullptr;
-  auto p = handle.lock();
+std::shared_ptr<DisplayObject> LuaSandbox::reach(const Target& handle) const noexcept {
+  if (closing_ || !alive(life_) || handle.serial == 0 || handle.slot >= slots_.size()) return nullptr;
+  const Slot& slot = slots_[handle.slot];
+  if (slot.serial != handle.serial) return nullptr;
+  auto p = slot.object.lock();
   if (!p || p->destroyed()) return nullptr;
   return p;
+}
+
+LuaSandbox::Target LuaSandbox::targetOf(DisplayObject& object) noexcept {
+  try {
+    auto [at, fresh] = slotOf_.try_emplace(&object, 0);
+    if (!fresh) {
+      Slot& slot = slots_[at->second];
+      if (!slot.object.expired()) return Target{at->second, slot.serial};
+      // The object of that slot was freed and this one was made where it stood.
+      slot = Slot{};
+      freeSlots_.push_back(at->second);
+    }
+    if (freeSlots_.empty() && slots_.size() >= sweepAt_) {
+      slotOf_.erase(at);  // the sweep may rehash; the entry is made again below
+      sweepSlots();
+      at = slotOf_.try_emplace(&object, 0).first;
+    }
+    if (freeSlots_.empty()) {
+      freeSlots_.push_back(static_cast<std::uint32_t>(slots_.size()));
+      slots_.emplace_back();
+    }
+    std::uint32_t index = freeSlots_.back();
+    freeSlots_.pop_back();
+    slots_[index] = Slot{object.weak(), &object, ++serials_};
+    at->second = index;
+    return Target{index, serials_};
+  } catch (...) {
+    slotOf_.erase(&object);
+    return Target{};
+  }
+}
+
+void LuaSandbox::sweepSlots() {
+  std::size_t inUse = 0;
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    Slot& slot = slots_[i];
+    if (slot.serial == 0) continue;
+    auto p = slot.object.lock();
+    if (p && !p->destroyed()) {
+      ++inUse;
+      continue;
+    }
+    slotOf_.erase(slot.key);
+    slot = Slot{};
+    freeSlots_.push_back(static_cast<std::uint32_t>(i));
+  }
+  sweepAt_ = std::max(kFirstSweep, 2 * inUse);
 }
 
 int LuaSandbox::startTimer(int ref, double ms, bool repeat) noexcept {
@@ -879,7 +914,7 @@ std::string listenerMethod(const void* fn) {
 }
 }  // namespace
 
-bool LuaSandbox::addListener(const std::weak_ptr<DisplayObject>& target, int type, const void* fn, int ref) noexcept {
+bool LuaSandbox::addListener(const Target& target, int type, const void* fn, int ref) noexcept {
   try {
     auto cb = std::make_shared<LuaGlue::Ref>(weak_from_this(), ref);
     auto obj = reach(target);
@@ -890,8 +925,7 @@ bool LuaSandbox::addListener(const std::weak_ptr<DisplayObject>& target, int typ
                      [cb, self](Event& e) {
                        auto s = self.lock();
                        if (!s) return;
-                       std::weak_ptr<DisplayObject> on;
-                       if (e.currentTarget) on = e.currentTarget->weak();
+                       Target on = e.currentTarget ? s->targetOf(*e.currentTarget) : Target{};
                        Point at = e.stagePoint;
                        s->invoke(cb->ref, &on, &at, "listener");
                      },
@@ -902,14 +936,14 @@ bool LuaSandbox::addListener(const std::weak_ptr<DisplayObject>& target, int typ
   }
 }
 
-void LuaSandbox::removeListener(const std::weak_ptr<DisplayObject>& target, int type, const void* fn) noexcept {
+void LuaSandbox::removeListener(const Target& target, int type, const void* fn) noexcept {
   try {
     if (auto obj = reach(target)) obj->removeListener(kEventTypes[type], ListenerKey{owner_, listenerMethod(fn)});
   } catch (...) {
   }
 }
 
-bool LuaSandbox::addFrameScript(const std::weak_ptr<DisplayObject>& target, std::int64_t frame, const char* label,
+bool LuaSandbox::addFrameScript(const Target& target, std::int64_t frame, const char* label,
                                 int ref) noexcept {
   try {
     auto cb = std::make_shared<LuaGlue::Ref>(weak_from_this(), ref);
@@ -917,7 +951,7 @@ bool LuaSandbox::addFrameScript(const std::weak_ptr<DisplayObject>& target, std:
     auto* clip = obj ? obj->as<Clip>() : nullptr;
     if (!clip) return false;
     std::weak_ptr<LuaSandbox> self = weak_from_this();
-    std::weak_ptr<DisplayObject> on = target;
+    Target on = target;
     auto script = [cb, self, on] {
       if (auto s = self.lock()) s->invoke(cb->ref, &on, nullptr, "frame script");
     };
@@ -932,7 +966,7 @@ bool LuaSandbox::addFrameScript(const std::weak_ptr<DisplayObject>& target, std:
 
 // ---- what handles read and write ------------------------------------------------------------
 
-bool LuaSandbox::readNumber(const std::weak_ptr<DisplayObject>& h, int prop, double& out) noexcept {
+bool LuaSandbox::readNumber(const Target& h, int prop, double& out) noexcept {
   auto o = reach(h);
   if (!o) return false;
   switch (static_cast<Prop>(prop)) {
@@ -947,7 +981,7 @@ bool LuaSandbox::readNumber(const std::weak_ptr<DisplayObject>& h, int prop, dou
   return true;
 }
 
-void LuaSandbox::writeNumber(const std::weak_ptr<DisplayObject>& h, int prop, double v) noexcept {
+void LuaSandbox::writeNumber(const Target& h, int prop, double v) noexcept {
   auto o = reach(h);
   if (!o) return;
   switch (static_cast<Prop>(prop)) {
@@ -961,16 +995,16 @@ void LuaSandbox::writeNumber(const std::weak_ptr<DisplayObject>& h, int prop, do
   }
 }
 
-int LuaSandbox::readVisible(const std::weak_ptr<DisplayObject>& h) noexcept {
+int LuaSandbox::readVisible(const Target& h) noexcept {
   auto o = reach(h);
   return o ? (o->visible ? 1 : 0) : -1;
 }
 
-void LuaSandbox::writeVisible(const std::weak_ptr<DisplayObject>& h, bool v) noexcept {
+void LuaSandbox::writeVisible(const Target& h, bool v) noexcept {
   if (auto o = reach(h)) o->visible = v;
 }
 
-void LuaSandbox::writeText(const std::weak_ptr<DisplayObject>& h, const char* text, std::size_t len) noexcept {
+void LuaSandbox::writeText(const Target& h, const char* text, std::size_t len) noexcept {
   try {
     auto o = reach(h);
     if (auto* t = o ? o->as<TextField>() : nullptr) t->text.assign(text, len);
@@ -989,7 +1023,7 @@ int LuaSandbox::pushCopy(lua_State* L, const std::string* s) noexcept {
   return lua_pcall(L, 1, 1, 0);  // on failure the error object is on the stack
 }
 
-int LuaSandbox::pushString(lua_State* L, const std::weak_ptr<DisplayObject>& h, int prop) noexcept {
+int LuaSandbox::pushString(lua_State* L, const Target& h, int prop) noexcept {
   try {
     auto o = reach(h);
     const std::string* s = nullptr;
@@ -1002,7 +1036,7 @@ int LuaSandbox::pushString(lua_State* L, const std::weak_ptr<DisplayObject>& h, 
   }
 }
 
-int LuaSandbox::pushLabel(lua_State* L, const std::weak_ptr<DisplayObject>& h) noexcept {
+int LuaSandbox::pushLabel(lua_State* L, const Target& h) noexcept {
   try {
     auto o = reach(h);
     auto* clip = o ? o->as<Clip>() : nullptr;
@@ -1014,21 +1048,21 @@ int LuaSandbox::pushLabel(lua_State* L, const std::weak_ptr<DisplayObject>& h) n
   }
 }
 
-bool LuaSandbox::findInto(const std::weak_ptr<DisplayObject>& from, const char* what, bool byPath, std::weak_ptr<DisplayObject>& out) noexcept {
+bool LuaSandbox::findInto(const Target& from, const char* what, bool byPath, Target& out) noexcept {
   try {
     auto o = reach(from);
     auto* c = o ? o->as<Container>() : nullptr;
     if (!c) return false;
     DisplayObject* found = byPath ? c->findPath(what) : c->getChildByName(what);
     if (!found) return false;
-    out = found->weak();
-    return true;
+    out = targetOf(*found);
+    return out.serial != 0;
   } catch (...) {
     return false;
   }
 }
 
-void LuaSandbox::goTo(const std::weak_ptr<DisplayObject>& h, bool play, std::int64_t frame, const char* label) noexcept {
+void LuaSandbox::goTo(const Target& h, bool play, std::int64_t frame, const char* label) noexcept {
   try {
     auto o = reach(h);
     auto* clip = o ? o->as<Clip>() : nullptr;
@@ -1044,7 +1078,7 @@ void LuaSandbox::goTo(const std::weak_ptr<DisplayObject>& h, bool play, std::int
   }
 }
 
-void LuaSandbox::setPlaying(const std::weak_ptr<DisplayObject>& h, bool play) noexcept {
+void LuaSandbox::setPlaying(const Target& h, bool play) noexcept {
   auto o = reach(h);
   if (auto* clip = o ? o->as<Clip>() : nullptr) {
     if (play) clip->play();
@@ -1052,7 +1086,7 @@ void LuaSandbox::setPlaying(const std::weak_ptr<DisplayObject>& h, bool play) no
   }
 }
 
-bool LuaSandbox::frameInfo(const std::weak_ptr<DisplayObject>& h, int& current, int& total) noexcept {
+bool LuaSandbox::frameInfo(const Target& h, int& current, int& total) noexcept {
   auto o = reach(h);
   auto* clip = o ? o->as<Clip>() : nullptr;
   if (!clip) return false;

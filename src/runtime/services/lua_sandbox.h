@@ -18,6 +18,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <lua.hpp>
@@ -79,11 +80,24 @@ class LuaSandbox : public std::enable_shared_from_this<LuaSandbox> {
   };
   enum class Abort { None, Time, Memory, String };
   struct CallArgs;
+  // What a script's handle holds: a slot of the objects it was given and the serial that slot
+  // had then. It owns nothing, so handles need no finaliser and are freed like any value; once
+  // the slot goes to another object, or its object is gone, the handle reaches nothing.
+  struct Target {
+    std::uint32_t slot = 0;
+    std::uint64_t serial = 0;  // 0: nothing
+  };
+  // One object the script was given a handle of: the same slot for as long as the object lives.
+  struct Slot {
+    std::weak_ptr<DisplayObject> object;
+    const DisplayObject* key = nullptr;  // its entry in slotOf_
+    std::uint64_t serial = 0;            // 0 while free
+  };
 
   static void* allocate(void* ud, void* ptr, std::size_t osize, std::size_t nsize) noexcept;
   bool openLibraries(std::string& error);
   // Calls the function held by registry reference `ref`; an error becomes a diagnostic.
-  void invoke(int ref, const std::weak_ptr<DisplayObject>* target, const Point* at, const char* what);
+  void invoke(int ref, const Target* target, const Point* at, const char* what);
   // The frame the game is in: its tick, or without a running game a count of entries.
   std::uint64_t frameNow() const;
   // Starts an entry from the game: a fresh budget when the frame is new. False when this frame's
@@ -99,12 +113,11 @@ class LuaSandbox : public std::enable_shared_from_this<LuaSandbox> {
   int startTimer(int ref, double ms, bool repeat) noexcept;
   void clearTimer(std::int64_t id) noexcept;
   void callShell(std::size_t index) noexcept;
-  bool addListener(const std::weak_ptr<DisplayObject>& target, int type, const void* fn, int ref) noexcept;
-  void removeListener(const std::weak_ptr<DisplayObject>& target, int type, const void* fn) noexcept;
-  bool addFrameScript(const std::weak_ptr<DisplayObject>& target, std::int64_t frame, const char* label, int ref) noexcept;
+  bool addListener(const Target& target, int type, const void* fn, int ref) noexcept;
+  void removeListener(const Target& target, int type, const void* fn) noexcept;
+  bool addFrameScript(const Target& target, std::int64_t frame, const char* label, int ref) noexcept;
   void printLine(const char* text, std::size_t len) noexcept;
   // What handles read and write; each does nothing (or reports nothing) for an unreachable target.
-  using Target = std::weak_ptr<DisplayObject>;
   bool readNumber(const Target& h, int prop, double& out) noexcept;
   void writeNumber(const Target& h, int prop, double v) noexcept;
   int readVisible(const Target& h) noexcept;  // -1 when unreachable
@@ -120,7 +133,12 @@ class LuaSandbox : public std::enable_shared_from_this<LuaSandbox> {
   void setPlaying(const Target& h, bool play) noexcept;
   bool frameInfo(const Target& h, int& current, int& total) noexcept;
   // The target while the module lives and the target is not destroyed; null otherwise.
-  std::shared_ptr<DisplayObject> reach(const std::weak_ptr<DisplayObject>& handle) const noexcept;
+  std::shared_ptr<DisplayObject> reach(const Target& handle) const noexcept;
+  // The handle of an object, in its slot; nothing when there is no room for one.
+  Target targetOf(DisplayObject& object) noexcept;
+  // Frees the slots of objects that are gone, so the slots grow with the objects the script
+  // holds and not with the handles it was ever given.
+  void sweepSlots();
 
   std::string name_;
   ScriptLimits limits_;
@@ -143,6 +161,11 @@ class LuaSandbox : public std::enable_shared_from_this<LuaSandbox> {
   std::vector<std::uint64_t> shellFrame_;  // per shell member: the frame it last acted in, plus one
   std::vector<bool> once_;                 // per shell member: whether it acts once a frame at most
   int handleMeta_ = LUA_NOREF;  // registry reference of the handle metatable
+  std::vector<Slot> slots_;
+  std::vector<std::uint32_t> freeSlots_;
+  std::unordered_map<const DisplayObject*, std::uint32_t> slotOf_;
+  std::uint64_t serials_ = 0;     // the last serial given to a slot
+  std::size_t sweepAt_ = 0;       // slots in use at which the next sweep is due
   const void* owner_ = nullptr;  // the module's main clip, owner of its listeners
   LifeToken life_;               // and its life
   std::vector<std::function<void()>> shell_;
