@@ -386,6 +386,28 @@ TEST(ModuleLoader, AModuleThatOverrunsAgainAndAgainIsStopped) {
   EXPECT_TRUE(calls.log.empty()) << "nothing of a stopped module runs";
 }
 
+// A module whose scripts fail on memory frame after frame is stopped the same way: each failed
+// allocation costs the collector a pass over all the module's memory.
+TEST(ModuleLoader, AModuleThatRunsOutOfMemoryAgainAndAgainIsStopped) {
+  rt::Runtime runtime;
+  Calls calls;
+  testing::internal::CaptureStderr();
+  auto m = rt::loadModule(package(R"(
+    keep, some, big = {}, string.rep('k', 7000), string.rep('x', 100000)
+    for i = 1, 2000 do keep[i] = some .. i end
+    for i = 1, 300 do setInterval(1, function() keep[#keep + 1] = big .. i end) end
+    setInterval(200, function() shell.hit() end)
+  )"), calls.shell({"hit"}), "m");
+  ASSERT_TRUE(m.ok()) << m.error;
+  runtime.stage().addChild(m.main);
+  for (int frame = 0; frame < 30; ++frame) runtime.advance(rt::Runtime::frameMs());
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("out of memory"), std::string::npos) << err.substr(0, 2000);
+  EXPECT_NE(err.find("module m: stopped: "), std::string::npos) << err.substr(0, 2000);
+  EXPECT_LT(std::count(err.begin(), err.end(), '\n'), 10) << err.substr(0, 2000);
+  EXPECT_TRUE(calls.log.empty()) << "nothing of a stopped module runs";
+}
+
 // What a script is handed for an object is freed as the script goes on: neither listeners run
 // on every pointer move nor timers finding objects fill the module's memory, and no frame grows
 // long. Once the memory was full, each of these frames took seconds.

@@ -175,40 +175,49 @@ TEST(Modules, AnAnswerAfterThePlayScreenWasLeftIsDropped) {
   EXPECT_EQ(run.m->gameScores[12], 0);
 }
 
-// A module that floods and spins: it saves once a frame at most, is stopped after a few frames,
-// no frame takes long, and the options panel still leads out of the level.
+// A module that floods and spins, and one that runs out of memory frame after frame: each saves
+// once a frame at most, is stopped after a few frames, no frame takes long, and the options panel
+// still leads out of the level.
 TEST(Modules, AHostileModuleIsStoppedAndTheOptionsPanelStillLeadsOut) {
-  std::string body = R"({"format":1,"main":"Room","library":{"symbols":[{"name":"Room"}]},
-   "script":"shell.hideOphide()\nfor i = 1, 20000 do shell.incFunc() end\n)"
-                     R"(for i = 1, 999 do setInterval(1, function() while true do end end) end\n)"
-                     R"(setInterval(1, function() for i = 1, 1000 do shell.incFunc() print('flood') end end)\n"})";
-  shell::Settings s = serverSettings("http://levels.test");
-  s.moduleDigests[12] = rt::sha256Hex(body);
-  ShellRun run({}, s);
-  rt::DownloadResult ok;
-  ok.ok = true;
-  ok.status = 200;
-  ok.bytes.assign(body.begin(), body.end());
-  run.downloads().respond(shell::moduleAddress(s, 12), ok);
-  run.toMenu();
-  int flushesBefore = run.memory().flushes;
-  testing::internal::CaptureStderr();
-  run.m->lev = 12;
-  run.m->gotoAndStop("addlevel");
-  std::chrono::steady_clock::duration longest{};
-  for (int frame = 0; frame < 60; ++frame) {
-    auto start = std::chrono::steady_clock::now();
-    run.runtime.advance(rt::Runtime::frameMs());
-    longest = std::max(longest, std::chrono::steady_clock::now() - start);
+  struct Case { const char* what; const char* script; } cases[] = {
+      {"flood and spin", R"(shell.hideOphide()\nfor i = 1, 20000 do shell.incFunc() end\n)"
+                         R"(for i = 1, 999 do setInterval(1, function() while true do end end) end\n)"
+                         R"(setInterval(1, function() for i = 1, 1000 do shell.incFunc() print('flood') end end)\n)"},
+      {"out of memory", R"(shell.hideOphide()\nkeep, some, big = {}, string.rep('k', 7000), string.rep('x', 100000)\n)"
+                        R"(for i = 1, 2000 do keep[i] = some .. i end\n)"
+                        R"(for i = 1, 300 do setInterval(1, function() shell.incFunc() keep[#keep + 1] = big .. i end) end\n)"},
+  };
+  for (const auto& c : cases) {
+    std::string body = std::string(R"({"format":1,"main":"Room","library":{"symbols":[{"name":"Room"}]},"script":")") +
+                       c.script + "\"}";
+    shell::Settings s = serverSettings("http://levels.test");
+    s.moduleDigests[12] = rt::sha256Hex(body);
+    ShellRun run({}, s);
+    rt::DownloadResult ok;
+    ok.ok = true;
+    ok.status = 200;
+    ok.bytes.assign(body.begin(), body.end());
+    run.downloads().respond(shell::moduleAddress(s, 12), ok);
+    run.toMenu();
+    int flushesBefore = run.memory().flushes;
+    testing::internal::CaptureStderr();
+    run.m->lev = 12;
+    run.m->gotoAndStop("addlevel");
+    std::chrono::steady_clock::duration longest{};
+    for (int frame = 0; frame < 60; ++frame) {
+      auto start = std::chrono::steady_clock::now();
+      run.runtime.advance(rt::Runtime::frameMs());
+      longest = std::max(longest, std::chrono::steady_clock::now() - start);
+    }
+    std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_NE(run.m->runningModule(), nullptr) << c.what << ": " << log.substr(0, 2000);
+    std::cout << c.what << ": longest frame " << std::chrono::duration<double, std::milli>(longest).count() << " ms\n";
+    EXPECT_LT(longest, 1000ms) << c.what;
+    EXPECT_NE(log.find("module level12: stopped: "), std::string::npos) << c.what << ": " << log.substr(0, 2000);
+    EXPECT_LT(std::count(log.begin(), log.end(), '\n'), 40) << c.what << ": " << log.substr(0, 2000);
+    EXPECT_LE(run.memory().flushes - flushesBefore, 3) << c.what << ": one save a frame at most, and none once stopped";
+    run.play("tap options\nwait 600\ntap levelSelectBtn\nexpect frame levelpage\n");
   }
-  std::string log = testing::internal::GetCapturedStderr();
-  ASSERT_NE(run.m->runningModule(), nullptr) << log.substr(0, 2000);
-  std::cout << "longest frame: " << std::chrono::duration<double, std::milli>(longest).count() << " ms\n";
-  EXPECT_LT(longest, 1000ms);
-  EXPECT_NE(log.find("module level12: stopped: "), std::string::npos) << log.substr(0, 2000);
-  EXPECT_LT(std::count(log.begin(), log.end(), '\n'), 40) << log.substr(0, 2000);
-  EXPECT_LE(run.memory().flushes - flushesBefore, 3) << "one save a frame at most, and none once stopped";
-  run.play("tap options\nwait 600\ntap levelSelectBtn\nexpect frame levelpage\n");
 }
 
 }  // namespace

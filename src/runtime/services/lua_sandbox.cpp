@@ -718,7 +718,8 @@ void LuaSandbox::overran() {
   std::erase_if(overruns_, [&](std::uint64_t f) { return f + static_cast<std::uint64_t>(limits_.overrunWindow) <= frame_; });
   overruns_.push_back(frame_);
   if (overruns_.size() >= static_cast<std::size_t>(limits_.overrunsToStop))
-    stop("spent its whole time for a frame " + std::to_string(overruns_.size()) + " times; its scripts no longer run");
+    stop("ran out of its time or memory for a frame " + std::to_string(overruns_.size()) +
+         " times; its scripts no longer run");
 }
 
 void LuaSandbox::stop(const std::string& why) {
@@ -744,9 +745,11 @@ void LuaSandbox::invoke(int ref, const Target* target, const Point* at, const ch
   lua_pushlightuserdata(L, &args);
   int status = lua_pcall(L, 1, 0, 0);
   if (status == LUA_OK) return;
-  bool late = abort_ == LuaSandbox::Abort::Time;
+  // A failed allocation ends the frame's work as the end of its time does: each one costs the
+  // collector a full pass over the module's memory.
+  bool spent = abort_ != LuaSandbox::Abort::None || status == LUA_ERRMEM;
   diagnostic(what, errorText(status));
-  if (late && depth_ == 1) overran();
+  if (spent && depth_ == 1) overran();
 }
 
 std::string LuaSandbox::errorText(int status) {

@@ -3,8 +3,8 @@
 // cannot reach files, code loading or the collector, and the string, table, math and utf8
 // libraries. Memory and string sizes are capped by its allocator; the script's entries from the
 // game share one budget a frame (instructions, the library's work, wall time), so a hostile
-// script can neither exhaust nor hang the game. A module that spends its whole budget again and
-// again is stopped: its scripts no longer run. What it writes to the log is rate-limited, and
+// script can neither exhaust nor hang the game. A module that spends its whole budget, or runs
+// out of memory, again and again is stopped: its scripts no longer run. What it writes to the log is rate-limited, and
 // each shell member it calls acts at most once a frame.
 //
 // Error discipline: Lua is built as C and raises errors with longjmp. Every entry from C++ into
@@ -103,8 +103,8 @@ class LuaSandbox : public std::enable_shared_from_this<LuaSandbox> {
   // Starts an entry from the game: a fresh budget when the frame is new. False when this frame's
   // budget is spent or the module is stopped, so nothing may run.
   bool beginEntry();
-  // Ends an entry that ran out of time: counts the overrun and stops the module when it is one
-  // too many.
+  // Ends an entry that ran out of time or memory: counts the overrun and stops the module when it
+  // is one too many.
   void overran();
   void stop(const std::string& why);
   bool overdue() const { return Clock::now() >= deadline_; }
