@@ -66,6 +66,22 @@ TEST_F(Level2, BackLeadsToEachViewsFixedParentAndTheWallArrowsToTheNeighbours) {
      "tap prev_btn\ntap next_btn\ntap prev_btn\ntap prev_btn\nexpect view bg2\ntap next_btn\nexpect view bg3\n");
 }
 
+TEST_F(Level2, TheShelvesShowTheirKeysWithAllThreeInAndTheWallsExitDoorIsAPicture) {
+  auto keysIn = [&](const std::string& shelf) {
+    std::string s = "expect frame " + shelf + " 3\n";
+    for (int k = 1; k <= 3; ++k) s += "expect frame " + shelf + "/key" + std::to_string(k) + " 2\n";
+    return s;
+  };
+  // The third key placed: "page21" and the wall "bg3" show the shelf with all three keys.
+  ok(upTo("tap tcc2") + keysIn("self_mc") + "tap back_btn\nexpect view bg3\n" + keysIn("bookself"));
+  // With the locked door unlocked, the wall's shelf shows its door opening and keeps its ways
+  // on; the door there is a picture, so the wall does not end the room.
+  l->a[36] = true;
+  ok("tap next_btn\ntap prev_btn\nexpect view bg3\n" + keysIn("bookself") +
+     "expect frame bookself/door_mc 2\nexpect visible tcc2 yes\nexpect visible tcp2 yes\nwait 500\nexpect view bg3\n");
+  EXPECT_EQ(std::count(g.host->calls.begin(), g.host->calls.end(), "escapepage"), 0);
+}
+
 TEST_F(Level2, TheStoneDialCountsOnlyAfterTheNoteWasSeenAndStaysSolved) {
   ok("tap hit5\ntap stone_mc1\ntap stone_mc2\ntap stone_mc2\nexpect flag a2 no\ntap nut2_mc\nexpect view page5\n"
      "tap back_btn\ntap hit3\ntap back_btn\ntap hit5\nexpect frame biller_bg/biller1 1\n"

@@ -143,11 +143,6 @@ level2::level2() : RoomLevel(level2Params()) {
       wire(*b, "gotobg2");
     }
   });
-  // The exit door of the shelf opens once the locked door is unlocked.
-  handle("openexit", [this](rt::Event&) {
-    if (!a[36]) return;
-    if (auto* d = find("self_mc/door_mc")) d->as<rt::Clip>()->gotoAndStop(2);
-  });
   // Panel 7's box opens from its frame 1 only.
   handle("boxfun", [this](rt::Event&) {
     if (auto* box = find("panel7/box"))
@@ -174,8 +169,7 @@ level2::level2() : RoomLevel(level2Params()) {
        {hideWhen("n5", "jar"), frameWhen("a21", "oven_mc", 2), frameWhen("a22", "oven_mc", 6), frameWhen("a30", "oven_mc", 7),
         hideWhen("n23", "roll_mc"), frameWhen("a31", "oven_mc/brick", 2)}},
       {"bg3", "", false, hotspotWires("jit", 3, "hitfun3"),
-       {frameWhen("a13", "bookself", 2), frameWhen("h11", "bookself/key1", 2), frameWhen("h12", "bookself/key2", 2),
-        frameWhen("h13", "bookself/key3", 2), frameWhen("a16", "piller", 2)}},
+       {frameWhen("a13", "bookself", 2), frameWhen("a16", "piller", 2)}},
       {"bg4", "", false, hotspotWires("git", 7, "hitfun4") + std::vector<room::Wire>{press("puzzle_mc", "gh2")},
        {frameWhen("a14", "char_mc", 2), frameWhen("a15", "char2_mc", 2), frameWhen("a20", "roundpuz", 2),
         frameWhen("a23", "screen_mc", 2), hideWhen("n22", "handle"), frameWhen("a28", "self", 2),
@@ -214,8 +208,7 @@ level2::level2() : RoomLevel(level2Params()) {
       // The brick here has one frame: it offers item 28 on every arrival until the item is taken.
       {"page9", "bg2", false, {}, {}},
       {"page21", "bg3", false, {press("tcc", "gi"), press("tcc1", "gi1")},
-       {frameWhen("a13", "self_mc", 2), frameWhen("h11", "self_mc/key1", 2), frameWhen("h12", "self_mc/key2", 2),
-        frameWhen("h13", "self_mc/key3", 2)}},
+       {frameWhen("a13", "self_mc", 2)}},
       {"page23", "page21", false, {}, {}},
       {"page24", "bg4", false, {press("tc", "gd")}, {hideWhen("a35", "tc"), frameWhen("a35", "selff/self1/underself", 2)}},
       {"page8", "bg2", false, {press("object23", "addinv")}, {hideWhen("n23", "object23"), hideWhen("n23", "roll_mc")}},

@@ -37,12 +37,6 @@ std::vector<room::ClipRow> clipRows() {
       {"ghtyur6tutyutyutyeuetcopy2_1715",
        {{1, {stop(), target("doorkey")}}, {2, {stop(), setFlag("a36"), call("gopage21")}}}},
       {"ghtyur6tutyutyutyeuet_1564", {{1, {stop()}}, {2, {stop(), step(200)}}, {3, {stop(), call("goendpage")}}}},
-      // The shelf with its keys and exit door, in "page21" and on the wall "bg3".
-      {"gb_hp__1712",
-       {{1, {stop()}}, {2, {stop()}},
-        {3, {stop(), viewLink("tcc2", "page23"), viewLink("tcp2", "page25"), hideIf("tcc2", "a36"), hideIf("tcp2", "a36"),
-             call("openexit")}}}},
-      {"zsdsrfedtgry_1554", {{1, {stop()}}, {2, {stop()}}, {3, {stop(), viewLink("tcc2", "page23"), viewLink("tcp2", "page25")}}}},
       // Item 28's brick in "page9" and its twin inside the oven seen from the wall.
       {"dggf_1711", {{1, {stop(), setFlag("a31"), offer("object28")}}}},
       {"sserer_1537", {{1, {stop()}}, {2, {stop(), hideIf("object28", "n28")}}}},
@@ -79,6 +73,17 @@ std::vector<room::ClipRow> clipRows() {
       {"selfpuzzle_l2", {{1, {stop()}}, {2, {stop(), offer("object25")}}}},
       {"underself_l2", {{1, {stop()}}, {2, {stop(), offer("object30")}}}},
   };
+  // The shelf with its keys and exit door, in "page21" and on the wall "bg3": with the book
+  // taken it shows the keys placed, and with all three in, the ways on; once the locked door is
+  // unlocked the exit door of "page21" opens, and the wall's picture of it shows it opening.
+  auto shelf = [](std::string className, std::vector<room::FrameAction> allIn) {
+    std::vector<room::FrameAction> keys = {stop(), frameIf("key1", "h11", 2), frameIf("key2", "h12", 2), frameIf("key3", "h13", 2)};
+    allIn.insert(allIn.begin(), keys.begin(), keys.end());
+    return room::ClipRow{std::move(className), {{1, {stop()}}, {2, keys}, {3, allIn}}};
+  };
+  rows.push_back(shelf("gb_hp__1712", {viewLink("tcc2", "page23"), viewLink("tcp2", "page25"), hideIf("tcc2", "a36"),
+                                       hideIf("tcp2", "a36"), frameIf("door_mc", "a36", 2)}));
+  rows.push_back(shelf("zsdsrfedtgry_1554", {viewLink("tcc2", "page23"), viewLink("tcp2", "page25"), frameIf("door_mc", "a36", 2)}));
   // Pictures of several frames: items in the bar, stones, key slots, the shelf and door pictures.
   static const std::pair<const char*, int> stills[] = {
       {"L2Item5", 2}, {"L2Item7", 4}, {"L2Item8", 2}, {"L2Item11", 2}, {"L2Item13", 2}, {"L2Item14", 2}, {"L2Item17", 2},
