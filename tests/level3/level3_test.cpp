@@ -266,7 +266,7 @@ TEST_F(Level3, TheSwapTilesTakeATapBeforeTheFirstIsArmedAsTheNewFirstTap) {
   l->goView("puzzle1pg");
   auto faces = [&] {
     std::vector<int> f;
-    for (int k = 1; k <= 6; ++k) f.push_back(clip("r" + std::to_string(k))->currentFrame());
+    for (int k = 1; k <= 6; ++k) f.push_back(clip(room::numbered("r", k))->currentFrame());
     return f;
   };
   ok("tap r1\ntap r2\nwait 150\ntap r3\n");  // r2 within r1's 100 ms: r2 and r3 exchange
