@@ -331,8 +331,11 @@ level6::level6()
 
 // ---- the card table ----------------------------------------------------------------------------
 
-int level6::face(int slot) {
-  auto* f = dynamic_cast<rt::Clip*>(find("table1/r" + num(slot)));
+int level6::face(int slot) { return face(find("table1"), slot); }
+
+int level6::face(rt::DisplayObject* table, int slot) {
+  auto* t = table ? table->as<rt::Container>() : nullptr;
+  auto* f = t ? t->child<rt::Clip>("r" + num(slot)) : nullptr;
   return f ? f->currentFrame() : 0;
 }
 
@@ -390,15 +393,18 @@ void level6::puzfun3(int slot) {
     if (auto* pressed = dynamic_cast<rt::Clip*>(find("table1/r" + num(slot)))) pressed->gotoAndStop(dummy2);
     d1 = false;
   }
-  rt::setTimeout(200, [this] { fn22(); }, life());
+  std::shared_ptr<rt::DisplayObject> table;
+  if (auto* t = find("table1")) table = t->self();
+  later(200, [this, table] { fn22(table); });
 }
 
-void level6::fn22() {
-  if (pr[5] || currentLabel() != "z5pg") return;
+void level6::fn22(const std::shared_ptr<rt::DisplayObject>& tableLeft) {
+  if (pr[5]) return;
+  rt::DisplayObject* table = currentLabel() == "z5pg" ? find("table1") : tableLeft.get();
   for (int k = 1; k <= 5; ++k)
-    if (face(k) != kTableTarget[static_cast<std::size_t>(k - 1)]) return;
+    if (face(table, k) != kTableTarget[static_cast<std::size_t>(k - 1)]) return;
   if (auto* h = host()) h->interAdFun();
-  rt::setTimeout(200, [this] { f1(); }, life());
+  later(200, [this] { f1(); });
 }
 
 void level6::f1() {
@@ -425,22 +431,22 @@ bool level6::paintZone(rt::DisplayObject& brush) {
 
 void level6::gofun() {
   if (!(p[2] && p[4] && p[6])) return;
-  rt::setTimeout(300, [this] {
+  later(300, [this] {
     if (auto* h = host()) h->interAdFun();
     if (currentLabel() == "z15pg") {
       if (auto* paint = dynamic_cast<rt::Clip*>(find("paint"))) paint->gotoAndStop(3);
     } else {
       open[26] = true;  // the painting's view was left: it is finished all the same
     }
-  }, life());
+  });
 }
 
 void level6::openfun() {
   if (!(a[32] && a[33])) return;
-  rt::setTimeout(300, [this] {
+  later(300, [this] {
     goView("z25pg");
     if (auto* h = host()) h->interAdFun();
-  }, life());
+  });
 }
 
 void level6::hubEnd() {

@@ -52,7 +52,9 @@ class level6 : public room::RoomLevel {
   // The card table of "z5pg".
   void dummyfn();
   void puzfun3(int slot);
-  void fn22();
+  // The check 200 ms after a press: it judges the table shown, or, with "z5pg" left, the table
+  // as it stood when it was left.
+  void fn22(const std::shared_ptr<rt::DisplayObject>& tableLeft);
   void f1();
   // Both clock hands set: the wall clock opens on "z25pg".
   void openfun();
@@ -68,6 +70,7 @@ class level6 : public room::RoomLevel {
   void restoreTable();
   void hubEnd();
   int face(int slot);
+  static int face(rt::DisplayObject* table, int slot);
 };
 
 // The scene clips' rows of level 6.
