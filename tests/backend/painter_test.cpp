@@ -136,6 +136,22 @@ TEST_F(Painting, StageStretchesToAnyCanvasInEachDirection) {
 }
 
 // A frame drawn again only where the picture changed shows the same pixels as one drawn whole.
+// An inner glow lies inside the object's outline, over what it shows, strongest at the edge and
+// gone at the blur's depth.
+TEST_F(Painting, AnInnerGlowLiesInsideTheOutline) {
+  sceneC().child<rt::Clip>("lit")->filters[0].inner = true;  // 40 by 40 at (1000, 100), blur 12
+  OffscreenCanvas canvas(1136, 640, TB_CONTENT_DIR);
+  canvas.draw(runtime.stage());
+  Pixel outside = canvas.pixel(1020, 95), edge = canvas.pixel(1000, 120), deeper = canvas.pixel(1006, 120),
+        centre = canvas.pixel(1020, 120);
+  EXPECT_TRUE(near(outside, 0, 0, 0)) << "outside: " << str(outside);
+  EXPECT_GT(edge.g, 200) << "at the edge: " << str(edge);
+  EXPECT_LT(edge.r, 40) << "at the edge: " << str(edge);
+  EXPECT_GT(deeper.g, 40) << "half the blur in: " << str(deeper);
+  EXPECT_LT(deeper.g, edge.g) << "half the blur in: " << str(deeper);
+  EXPECT_TRUE(near(centre, 32, 32, 32)) << "centre: " << str(centre);
+}
+
 TEST_F(Painting, DrawingOnlyWhatChangedMatchesDrawingItAll) {
   auto* red = sceneC().child<rt::Clip>("red");
   auto* turned = sceneC().child<rt::Clip>("turned");
@@ -301,6 +317,7 @@ TEST_F(Painting, ThePaintersOwnWaysDrawTheRenderersPicture) {
     {"name":"Panel","shapes":[{"type":"rect","x":-320,"y":-220,"w":640,"h":440,"fill":"#2a2a38","fillAlpha":0.97,
                                "stroke":"#ffffff","strokeWidth":2}]}]})", "tints.json");
   tinted.stage().addChild(tinted.makeSymbol("Room"));
+  sceneC().child<rt::Clip>("red")->filters = {rt::GlowFilter{0x00FF00, 1, 6, 6, 4, 4, true}};
   struct Case { const char* what; rt::Stage& stage; int tolerance; };
   const Case cases[] = {{"see-through boxes over a room", tinted.stage(), 2}, {"every kind of shape", runtime.stage(), 8}};
   for (const Case& c : cases)

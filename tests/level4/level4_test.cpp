@@ -211,6 +211,24 @@ TEST_F(Level4, BackAlwaysShowsTheHubAndTheFlameIsHandedOverOnce) {
 
 namespace {
 
+// The dials' progress glows inward: the ring of "z4" from the first counted step, each marker of
+// "z20" as its step is counted.
+TEST_F(Level4, TheDialsProgressGlowsInsideTheRingAndTheMarkers) {
+  const std::string turn = "press r1hit\nmove 600 270\nrelease\n";
+  ok(upTo("press r1hit") + turn);
+  ASSERT_EQ(l->find("puzzle1/big1")->filters.size(), 1u);
+  EXPECT_TRUE(l->find("puzzle1/big1")->filters[0].inner);
+  const std::string z20 = upTo("expect view z20") + "expect view z20\n";
+  Game second;
+  second.start("level4");
+  second.wait(20);
+  ASSERT_EQ(second.play(z20 + "press r1hit\nmove 400 270\nrelease\n"), "");
+  auto* marker = second.level()->find("puzzle4/a1");
+  ASSERT_NE(marker, nullptr);
+  ASSERT_EQ(marker->filters.size(), 1u);
+  EXPECT_TRUE(marker->filters[0].inner);
+}
+
 TEST_F(Level4, EveryPuzzleFindsEveryPartItNames) {
   for (const char* cls : {"L4Puzzle1", "L4Puzzle4", "L4Puzzle5", "L4Puzzle6", "L4Solw2"}) {
     SCOPED_TRACE(cls);

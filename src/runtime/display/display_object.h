@@ -62,10 +62,12 @@ ListenerKey keyOf(const T* owner, M method) {
   return ListenerKey{owner, bytes + typeid(M).name()};
 }
 
+// A glow around the object's outline, or with `inner` inside it, over what the object shows.
 struct GlowFilter {
   std::uint32_t colour = 0xFFFF00;
   double alpha = 1, blurX = 6, blurY = 6, strength = 2;
   int quality = 1;
+  bool inner = false;
   friend bool operator==(const GlowFilter&, const GlowFilter&) = default;
 };
 

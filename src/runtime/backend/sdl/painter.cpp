@@ -291,7 +291,7 @@ Rect Painter::extentOf(const DisplayObject& o, const Matrix& parent) {
   if (!o.filters.empty()) {
     Rect b = o.getBounds(&o);
     for (const GlowFilter& g : o.filters)
-      if (!b.empty) add(Rect::of(b.x - g.blurX, b.y - g.blurY, b.w + 2 * g.blurX, b.h + 2 * g.blurY), kEdge);
+      if (!b.empty) add(g.inner ? b : Rect::of(b.x - g.blurX, b.y - g.blurY, b.w + 2 * g.blurX, b.h + 2 * g.blurY), kEdge);
   }
   if (const auto* clip = dynamic_cast<const Clip*>(&o); clip && clip->symbol())
     for (const ShapeDef& s : clip->symbol()->shapes) {
@@ -372,7 +372,8 @@ void Painter::paintContent(const DisplayObject& o, const Matrix& parent, double 
       return;
     }
   }
-  for (const GlowFilter& g : o.filters) paintGlow(o, g, m, alpha);
+  for (const GlowFilter& g : o.filters)
+    if (!g.inner) paintGlow(o, g, m, alpha);
   if (const auto* clip = dynamic_cast<const Clip*>(&o); clip && clip->symbol())
     for (const ShapeDef& s : clip->symbol()->shapes)
       if (s.frames.holds(clip->currentFrame())) paintShape(s, m, alpha);
@@ -381,6 +382,8 @@ void Painter::paintContent(const DisplayObject& o, const Matrix& parent, double 
     paintSegments(c->graphics, m, alpha);
     for (const ObjectPtr& child : c->children()) paintObject(*child, m, alpha);
   }
+  for (const GlowFilter& g : o.filters)  // over what the object shows, children included
+    if (g.inner) paintInnerGlow(o, g, m, alpha);
 }
 
 void Painter::paintShape(const ShapeDef& s, const Matrix& m, double alpha) {
@@ -498,6 +501,31 @@ void Painter::paintGlow(const DisplayObject& o, const GlowFilter& g, const Matri
     std::vector<Point> local = roundedRectPath(b.x - ex, b.y - ey, b.w + 2 * ex, b.h + 2 * ey, r, r * lineScale(full));
     fillPath(transformed(full, local), g.colour, layerAlpha, true, true);
   }
+}
+
+void Painter::paintInnerGlow(const DisplayObject& o, const GlowFilter& g, const Matrix& m, double alpha) {
+  Rect b = o.getBounds(&o);
+  if (b.empty) return;
+  Matrix full = view_ * m;
+  // As strong at the outline as the outer glow's layers there, fading to nothing at the blur's
+  // depth: one ring of quads from each inset outline to the next, its colour shading between them.
+  constexpr int kLayers = 6;
+  double layerAlpha = std::clamp(alpha * g.alpha * std::clamp(0.12 * g.strength, 0.0, 0.5), 0.0, 1.0);
+  Caches& c = *caches_;
+  int first = static_cast<int>(c.verts.size());
+  for (int i = 0; i <= kLayers; ++i) {
+    double e = static_cast<double>(i) / kLayers;
+    double ex = std::min(g.blurX * e, b.w / 2), ey = std::min(g.blurY * e, b.h / 2);
+    SDL_Color col = colourOf(g.colour, 1 - std::pow(1 - layerAlpha, kLayers - i));
+    for (Point p : {Point{b.x + ex, b.y + ey}, Point{b.right() - ex, b.y + ey}, Point{b.right() - ex, b.bottom() - ey},
+                    Point{b.x + ex, b.bottom() - ey}})
+      c.vertex(full.apply(p), col);
+  }
+  for (int i = 0; i < kLayers; ++i)
+    for (int k = 0; k < 4; ++k) {
+      int out = first + 4 * i, in = out + 4;
+      c.quad(out + k, out + (k + 1) % 4, in + (k + 1) % 4, in + k);
+    }
 }
 
 void Painter::paintSegments(const Graphics& g, const Matrix& m, double alpha) {

@@ -1,6 +1,7 @@
 #pragma once
 // Draws the display tree to an SDL renderer: shapes with smooth edges, lines, text, images,
-// alpha down the tree and glow halos. The stage is stretched to the target in both directions.
+// alpha down the tree and glows around an object's outline or inside it. The stage is stretched
+// to the target in both directions.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -96,6 +97,7 @@ class Painter {
   void paintShape(const ShapeDef& s, const Matrix& m, double alpha);
   void paintImage(const ShapeDef& s, const Matrix& full, double alpha);
   void paintGlow(const DisplayObject& o, const GlowFilter& g, const Matrix& m, double alpha);
+  void paintInnerGlow(const DisplayObject& o, const GlowFilter& g, const Matrix& m, double alpha);
   void paintText(const TextField& t, const Matrix& m, double alpha);
   void paintSegments(const Graphics& g, const Matrix& m, double alpha);
   // Pixel-space drawing.

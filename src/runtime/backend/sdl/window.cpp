@@ -68,7 +68,7 @@ class Picture::Survey {
     Look own;
     for (const auto& g : o.filters) {
       own.add(static_cast<std::uint64_t>(g.colour)); own.add(g.alpha); own.add(g.blurX); own.add(g.blurY); own.add(g.strength);
-      own.add(static_cast<std::uint64_t>(g.quality));
+      own.add(static_cast<std::uint64_t>(g.quality)); own.add(static_cast<std::uint64_t>(g.inner));
       reach = std::max(reach, 2 * std::max(g.blurX, g.blurY) + 4);
     }
     if (!o.filters.empty()) own.add(o.getBounds(&o));  // a glow surrounds the children too
