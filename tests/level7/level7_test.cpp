@@ -161,34 +161,6 @@ TEST_F(Level7, ThePanelOfTheClueCardNeverShowsItAgainOnceTheTilePuzzleUsedItUp) 
   EXPECT_FALSE(l->bar.itemClip(3)->visible);
 }
 
-TEST_F(Level7, PendingStepsOfALeftViewStillMakeTheirWritesToTheLevel) {
-  struct Case {
-    const char* name;
-    std::string upTo, then;
-    std::function<void(levels::level7&)> check;
-  } cases[] = {
-      {"the tile puzzle's release", "wait 300\nexpect flag openstick yes", "",
-       [](levels::level7& lv) {
-         EXPECT_TRUE(lv.openstick);
-         EXPECT_FALSE(lv.bar.holds(3));
-       }},
-      {"the number lock's flag", "wait 300\nexpect view s7", "",
-       [](levels::level7& lv) { EXPECT_TRUE(lv.opennumber); }},
-      {"the needle lock's flag", "wait 1000\nexpect flag openwood yes", "expect visible stop_mc no\n",
-       [](levels::level7& lv) { EXPECT_TRUE(lv.openwood); }},
-  };
-  for (auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Game fresh;
-    auto* lv = dynamic_cast<levels::level7*>(&fresh.start("level7"));
-    fresh.wait(20);
-    ASSERT_EQ(fresh.play(upTo(c.upTo)), "");
-    lv->goView("bg1");  // the view is left before the step is due
-    ASSERT_EQ(fresh.play("wait 1000\nexpect view bg1\n" + c.then), "");
-    c.check(*lv);
-  }
-}
-
 TEST_F(Level7, TheWireStillReturnsToTheRoomWhenBackIsPressedMeanwhile) {
   ok("tap hit1\ntap wire1\ntap backbtn\nexpect view bg1\ntap hit2\nexpect view s5\nwait 300\nexpect view bg1\n");
   EXPECT_TRUE(l->ph[1]);

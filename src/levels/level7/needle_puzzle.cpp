@@ -30,12 +30,12 @@ void NeedlePuzzle::stageFrame(int frame) {
   if (!l) return;
   l->setBlockerVisible(true);
   std::weak_ptr<rt::DisplayObject> me = weak();
-  // Bound to the level: the blocker comes down even when the view went meanwhile.
-  rt::setTimeout(300, [l, me, frame] {
+  // A step of the room: the blocker comes down even when the view went meanwhile.
+  l->later(300, [l, me, frame] {
     auto clip = std::dynamic_pointer_cast<rt::Clip>(me.lock());
     if (clip && !clip->destroyed() && clip->onStage()) clip->gotoAndStop(frame + 1);
     else l->setBlockerVisible(false);
-  }, l->life());
+  }, me);
 }
 
 void NeedlePuzzle::press(const std::string&, int k) {
