@@ -55,7 +55,7 @@ void PuzzleClip::made() {
   built();
   auto start = [this] {
     deal();
-    setLive(true);
+    if (takesPresses()) setLive(true);
   };
   if (row_->startDelayMs <= 0) start();
   else rt::setTimeout(row_->startDelayMs, start, life());

@@ -144,6 +144,9 @@ class PuzzleClip : public rt::Clip {
   virtual void built() {}
   // Deals the start faces; runs after the start delay, before the parts take presses.
   virtual void deal() {}
+  // Whether the parts take presses after the start delay; a member that reads a flag when it is
+  // made may take none for its whole life (no press handler, no hand cursor).
+  virtual bool takesPresses() const { return true; }
   // The family's press rule on part k of `stem`.
   virtual void press(const std::string& stem, int k) = 0;
   // The family's part of the check: does the puzzle show its goal?

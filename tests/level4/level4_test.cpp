@@ -139,6 +139,38 @@ TEST_F(Level4, TheKeypadTypesOnlySixesAndHandsOverOnce) {
   }
 }
 
+TEST_F(Level4, TheKeypadsKeysShowAHandOnlyWhenTheyTakeKeysAndNothingCoversItsDisplay) {
+  for (bool mazeDone : {false, true}) {
+    SCOPED_TRACE(mazeDone);
+    Game game;
+    auto& level = dynamic_cast<levels::level4&>(game.start("level4"));
+    game.wait(20);
+    level.open[30] = mazeDone;
+    ASSERT_EQ(game.play("tap hit6\ntap g2hit\nwait 150\n"), "");
+    auto* pad = level.find("puzzle3")->as<rt::Container>();
+    for (int k = 1; k <= 12; ++k) EXPECT_EQ(pad->getChildByName("r" + std::to_string(k))->buttonMode, mazeDone) << "r" << k;
+    // The digits stand above everything of the keypad that they overlap.
+    auto* digits = pad->getChildByName("txt1");
+    for (int i = pad->getChildIndex(*digits) + 1; i < pad->numChildren(); ++i)
+      EXPECT_FALSE(pad->children()[static_cast<std::size_t>(i)]->getBounds().intersects(digits->getBounds())) << "child " << i;
+  }
+}
+
+TEST_F(Level4, TheSumBoxsFirstPictureFitsTheBoxUnopenedAndOpenUnsolved) {
+  auto label = [&] {
+    auto* item = l->bar.itemClip(2)->as<rt::Clip>();
+    EXPECT_EQ(item->currentFrame(), 1);
+    for (const auto& c : item->children())
+      if (auto* t = dynamic_cast<rt::TextField*>(c.get())) return t->text;
+    return std::string();
+  };
+  ok(upTo("tap obj2"));
+  const std::string unopened = label();
+  ok("tap obj2\nwait 600\ntap g13hit\nexpect flag open18 yes\ntap close8_mc\nwait 600\n");
+  EXPECT_EQ(label(), unopened);
+  for (const char* state : {"open", "closed", "solved"}) EXPECT_EQ(unopened.find(state), std::string::npos) << unopened;
+}
+
 TEST_F(Level4, TheRoomsMazeSendsATokenHomeFromItsGate) {
   ok(upTo("press y1") + "press y1\nmove 260 150\nmove 400 130\nmove 500 130\nexpect flag pr5 no\nrelease\n");
   EXPECT_NEAR(l->findPath("puzzle5/y1")->x, 60, 0.5);

@@ -11,7 +11,7 @@ std::string TypedKeypad::shown() {
 
 void TypedKeypad::press(const std::string&, int k) {
   auto* t = child<rt::TextField>(row_->display);
-  if (!takes_ || !t) return;
+  if (!t) return;
   if (k == row_->typingKey) t->text += std::to_string(k);
   else t->text.clear();
 }

@@ -9,7 +9,8 @@ namespace levels {
 
 // Keys r1..r12 and the display txt1: key 6 types a "6", any other key empties the display;
 // "666" opens it, the hand-over following later however the keys go on. The keypad takes
-// keys only if the phone's maze was done (`gateAtStart`) when it was made.
+// keys only if the phone's maze was done (`gateAtStart`) when it was made; else its keys never
+// take a press nor show a hand.
 struct TypedKeypadRow : puzzles::PuzzleRow {
   int keys = 12;
   int typingKey = 6;
@@ -26,9 +27,10 @@ class TypedKeypad : public puzzles::PuzzleClip {
 
  protected:
   std::vector<puzzles::PartSet> parts() const override { return {{"r", row_->keys}}; }
-  void deal() override { takes_ = row_->gateAtStart.empty() || flag(row_->gateAtStart); }
+  void built() override { takes_ = row_->gateAtStart.empty() || flag(row_->gateAtStart); }
+  bool takesPresses() const override { return takes_; }
   void press(const std::string& stem, int k) override;
-  bool matched() override { return takes_ && shown() == row_->code; }
+  bool matched() override { return shown() == row_->code; }
 
  private:
   std::shared_ptr<const TypedKeypadRow> row_;
