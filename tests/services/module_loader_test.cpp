@@ -423,7 +423,11 @@ TEST(ModuleLoader, HandlesDoNotOutgrowTheModulesWork) {
     auto room = std::make_shared<rt::Clip>();
     room->attachSymbol(*library.find("Room"));
     std::string error;
-    auto sandbox = rt::LuaSandbox::create("m", rt::ScriptLimits{}, error);
+    // What is measured is memory and the frame's length against a bound of its own: the wall
+    // time budget is wide, so a slow or loaded machine does not stop the module for its time.
+    rt::ScriptLimits limits;
+    limits.frameMs = 1000;
+    auto sandbox = rt::LuaSandbox::create("m", limits, error);
     ASSERT_TRUE(sandbox && sandbox->bind(*room, {}, error) && sandbox->run(c.script, error)) << c.what << ": " << error;
     runtime.stage().addChild(room);
     std::chrono::steady_clock::duration longest{};
