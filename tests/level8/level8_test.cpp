@@ -1,75 +1,14 @@
 // Level 8 played through the driver against a stand-in shell.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <algorithm>
-#include <functional>
-#include <sstream>
 
-#include "../room/fake_host.h"
-#include "levels/level8/level8.h"
+#include "level8_fixture.h"
 
 namespace {
 
-using roomtest::Game;
-
-std::string readScript() {
-  std::ifstream in(std::string(TB_TEST_DIR) + "/scripts/level8_walkthrough.play");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-// The walkthrough from the level's first view on, the menu part and the shell's screen left
-// out, and the swap lock's taps (which follow the seeded deal) left to the test.
-struct Parts {
-  std::string beforeSwap, afterSwap;
-};
-Parts walkthrough() {
-  std::stringstream in(readScript());
-  Parts p;
-  int part = -1;
-  for (std::string line; std::getline(in, line);) {
-    if (line == "expect view bg1" && part < 0) part = 0;
-    if (line == "expect view s4") {
-      p.beforeSwap += line + "\n";
-      part = 1;
-      continue;
-    }
-    if (part == 1 && line.rfind("tap s", 0) == 0) continue;
-    if (part == 1 && line.rfind("# ", 0) != 0 && line.rfind("tap s", 0) != 0) part = 2;
-    if (part < 0 || line.rfind("seed", 0) == 0 || line.rfind("expect frame escapepage", 0) == 0 ||
-        line.rfind("expect record", 0) == 0 || line.rfind("expect interstitials", 0) == 0)
-      continue;
-    (part == 0 ? p.beforeSwap : p.afterSwap) += line + "\n";
-  }
-  return p;
-}
-
-struct Level8 : roomtest::LevelTest<levels::level8> {
-  void SetUp() override { startLevel("level8"); }
-  int face(int k) {
-    auto* c = dynamic_cast<rt::Clip*>(l->findDescendant(room::numbered("s", k)));
-    return c ? c->currentFrame() : 0;
-  }
-  // Puts the swap lock's tiles in order, whatever the deal.
-  void solveSwap() {
-    for (int k = 1; k <= 9 && !l->openswap; ++k) {
-      if (face(k) == k) continue;
-      int j = k + 1;
-      while (j <= 9 && face(j) != k) ++j;
-      ok("tap s" + std::to_string(k) + "\ntap s" + std::to_string(j) + "\n");
-    }
-  }
-  void playTo(const std::string& marker) {
-    auto p = walkthrough();
-    ok(p.beforeSwap);
-    solveSwap();
-    auto at = p.afterSwap.find("\n" + marker + "\n");
-    ASSERT_NE(at, std::string::npos) << marker;
-    ok(p.afterSwap.substr(0, at + 1));
-  }
-};
+using level8test::Level8;
+using level8test::walkthrough;
 
 TEST_F(Level8, WalkthroughEndsWithScoreSaveInterstitialAndEscapePage) {
   auto p = walkthrough();
@@ -193,68 +132,6 @@ TEST_F(Level8, TheBedCornerShowsThePillowAndLeadsToIt) {
   }
   l->goView("v18");
   ok("tap backbtn\nexpect view bg1\n");
-}
-
-// Steps still pending when the player leaves their view: the step never touches the clip the view
-// discarded, its writes to the level still happen, and the view entered again shows them.
-TEST_F(Level8, PendingStepsOfALeftViewStillMakeTheirWritesToTheLevel) {
-  struct Case {
-    const char* name;
-    std::string upTo;     // the walkthrough after the swap lock, up to the solving press
-    const char* stepped;  // the clip the pending step would send on, in the view left
-    const char* view;     // the view to enter again
-    std::string shows;    // what it shows then
-    std::function<bool(levels::level8&)> written;
-  } cases[] = {
-      {"the swap lock's compartment", "", "swappuz", "s4", "expect frame swappuz 2\n",
-       [](levels::level8& lv) { return lv.openswap; }},
-      {"the number lock's cupboard", "wait 300\nexpect view s43", nullptr, "s43", "expect frame bulbcub 2\nexpect visible hita1 no\n",
-       [](levels::level8& lv) { return lv.opennumber; }},
-      {"the colour lock's box", "wait 300\nexpect view s10", nullptr, "s10", "expect frame colorpuz 2\nexpect visible hita2 no\n",
-       [](levels::level8& lv) { return lv.opencolor; }},
-      {"the ball's compartment", "expect flag ph19 yes", "ballpuzz", "s10", "expect frame colorpuz/ballpuzz 2\n",
-       [](levels::level8& lv) { return lv.ph[19]; }},
-      {"the exit lock", "wait 300\nexpect view s13", nullptr, "s13", "expect frame escapeway 2\nwait 900\n",
-       [](levels::level8& lv) { return lv.opennumbers; }},
-  };
-  for (auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Game fresh;
-    auto* lv = dynamic_cast<levels::level8*>(&fresh.start("level8"));
-    fresh.wait(20);
-    auto p = walkthrough();
-    ASSERT_EQ(fresh.play(p.beforeSwap), "");
-    // The swap lock, whatever the deal: each tile in turn swapped with the one showing its number.
-    for (int k = 1; k <= 9; ++k) {
-      auto face = [&](int n) { return dynamic_cast<rt::Clip*>(lv->findDescendant(room::numbered("s", n)))->currentFrame(); };
-      if (face(k) == k) continue;
-      int j = k + 1;
-      while (j <= 9 && face(j) != k) ++j;
-      ASSERT_EQ(fresh.play("tap s" + std::to_string(k) + "\ntap s" + std::to_string(j) + "\n"), "");
-    }
-    if (!c.upTo.empty()) {
-      auto at = p.afterSwap.find("\n" + c.upTo + "\n");
-      ASSERT_NE(at, std::string::npos);
-      ASSERT_EQ(fresh.play(p.afterSwap.substr(0, at + 1)), "");
-    }
-    std::shared_ptr<rt::DisplayObject> left;
-    if (c.stepped) {
-      auto* clip = lv->findDescendant(c.stepped);
-      ASSERT_NE(clip, nullptr);
-      left = clip->shared_from_this();
-    }
-    lv->goView("bg1");  // the view is left before the step is due
-    ASSERT_EQ(fresh.play("wait 1000\nexpect view bg1\n"), "");
-    EXPECT_TRUE(c.written(*lv));
-    if (left) {
-      EXPECT_EQ(dynamic_cast<rt::Clip&>(*left).currentFrame(), 1) << "the discarded clip was sent on";
-    }
-    lv->goView(c.view);
-    ASSERT_EQ(fresh.play(c.shows), "");
-    if (std::string(c.view) == "s13") {
-      EXPECT_EQ(fresh.host->calls.back(), "escapepage") << "the level still ends";
-    }
-  }
 }
 
 }  // namespace

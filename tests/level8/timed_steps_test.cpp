@@ -1,0 +1,92 @@
+// Level 8's timed steps when the player leaves their view by back, or comes back to it, before
+// they end: the four puzzles' hand-overs 300 ms after their solves. The key cupboard steps behind
+// the blocker, so its view is not left before it ends.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "level8_fixture.h"
+
+namespace {
+
+using level8test::Level8;
+
+struct Case {
+  const char* name;
+  const char* marker;  // the walkthrough after the swap lock up to the solving press; empty: the swap lock
+  const char* play;    // the solving press, and the way the player goes on
+  double waitMs;
+  const char* landed;  // the flag, the frame and the controls of the view landed on
+};
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+struct Level8Steps : Level8, ::testing::WithParamInterface<Case> {
+  // Up to the solving press: the swap lock solved but for its last exchange, or the walkthrough
+  // played to the marker.
+  void reach(const Case& c) {
+    if (*c.marker) {
+      playTo(c.marker);
+      return;
+    }
+    ok(level8test::walkthrough().beforeSwap);
+    solveSwap();
+  }
+};
+
+struct Level8Left : Level8Steps {};
+
+TEST_P(Level8Left, TheStepsWriteLandAndTheViewShownAgrees) {
+  const Case& c = GetParam();
+  reach(c);
+  ok(c.play);
+  g.wait(c.waitMs);
+  ok(c.landed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Left, Level8Left,
+    ::testing::Values(
+        // The swap lock's compartment, left for the hub: the hub's windows show it open.
+        Case{"SwapLock", "", "tap backbtn\nexpect view bg1\n", 400,
+             "expect view bg1\nexpect flag openswap yes\nexpect frame windows/swappuz 2\nexpect visible stop_mc no\n"},
+        // The number lock, left for the bulb cupboard's view: the cupboard opens and its way in goes.
+        Case{"NumberLock", "tap z4\nwait 300\nexpect view s43", "tap z4\ntap backbtn\nexpect view s43\n", 400,
+             "expect view s43\nexpect flag opennumber yes\nexpect frame bulbcub 2\nexpect visible hita1 no\n"
+             "expect visible object3 yes\n"},
+        // The colour lock, left for its box's view: the box opens on the ball puzzle.
+        Case{"ColourLock", "tap z4\nwait 300\nexpect view s10", "tap z4\ntap backbtn\nexpect view s10\n", 400,
+             "expect view s10\nexpect flag opencolor yes\nexpect frame colorpuz 2\nexpect visible hita2 no\n"},
+        // The exit lock, left for the exit's view: the exit opens there and the end follows.
+        Case{"ExitLock", "tap z3\nwait 300\nexpect view s13", "tap z3\ntap backbtn\nexpect view s13\n", 400,
+             "expect view s13\nexpect flag opennumbers yes\nexpect frame escapeway 2\nexpect visible stop_mc yes\n"
+             "expect visible backbtn no\nwait 900\n"}),
+    [](const ::testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
+
+struct Level8Back : Level8Steps {};
+
+TEST_P(Level8Back, TheViewComeBackToShowsWhatTheStepWrote) {
+  const Case& c = GetParam();
+  reach(c);
+  ok(c.play);
+  g.wait(c.waitMs);
+  ok(c.landed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Back, Level8Back,
+    ::testing::Values(
+        // Back at the swap lock up the ladder within the 300 ms: the compartment made on entry opens.
+        Case{"SwapLock", "", "tap backbtn\ntap bigzoom\ntap zoomswap\nexpect view s4\n", 400,
+             "expect view s4\nexpect flag openswap yes\nexpect frame swappuz 2\nexpect visible object1 yes\n"}),
+    [](const ::testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
+
+// The exit lock's view left before its hand-over ends the level all the same, once.
+TEST_F(Level8, TheExitLockLeftBeforeItsHandOverStillEndsTheLevelOnce) {
+  playTo("tap z3\nwait 300\nexpect view s13");
+  ok("tap z3\ntap backbtn\n");
+  g.wait(1500);
+  EXPECT_EQ(std::count(g.host->calls.begin(), g.host->calls.end(), "escapepage"), 1);
+  EXPECT_EQ(std::count(g.host->calls.begin(), g.host->calls.end(), "scoreFunc8"), 1);
+}
+
+}  // namespace
