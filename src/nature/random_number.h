@@ -53,8 +53,8 @@ class randomNumber {
   static std::vector<int> generateRandom(int a, int b, const UniformSource& next);
   static std::vector<int> generateRandom(int a, int b) { return generateRandom(a, b, systemSource()); }
 
-  // The elements of arr in the same order, leaving out a first entry that loosely equals the
-  // empty text. arr itself is not changed.
+  // The elements of arr in the biased shuffled order of generateRandom, leaving out a first
+  // entry that loosely equals the empty text. arr itself is not changed.
   template <class T>
   static std::vector<T> randomize(const std::vector<T>& arr, const UniformSource& next) {
     int start = !arr.empty() && looselyEmpty(arr.front()) ? 1 : 0;

@@ -103,12 +103,16 @@ TEST_F(Level4, TheTiltIsWithdrawnWithTheLevel) {
   ok(upTo("tap t2hit") + "tap t2hit\n");
   auto& stage = g.runtime.stage();
   EXPECT_TRUE(stage.hasListeners(rt::EventType::Accelerometer));
+  auto keep = l->self();  // the level's flags stay readable once it is gone
+  const auto before = roomtest::flagValues(*l);
   l->destroy();
   g.host->level.reset();
   g.wait(20);
   EXPECT_FALSE(stage.hasListeners(rt::EventType::Accelerometer));
+  // The tilt that tips the shoe in a live level changes nothing of the level gone.
   g.runtime.input.accelerometer(1, 0, 0);
-  g.wait(20);
+  g.wait(2500);
+  EXPECT_EQ(roomtest::flagValues(*l), before);
 }
 
 TEST_F(Level4, TheKeypadTypesOnlySixesAndHandsOverOnce) {

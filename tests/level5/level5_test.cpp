@@ -370,13 +370,15 @@ TEST_F(Level5, TheShakeListenersGoWithTheLevel) {
   ok(upTo("tap hit15") + "tap hit15\n");
   auto& stage = g.runtime.stage();
   EXPECT_TRUE(stage.hasListeners(rt::EventType::Accelerometer));
+  auto keep = l->self();  // the level's flags stay readable once it is gone
+  const auto before = roomtest::flagValues(*l);
   l->destroy();
   g.host->level.reset();
   g.wait(20);
   EXPECT_FALSE(stage.hasListeners(rt::EventType::Accelerometer));
-  g.runtime.input.accelerometer(0.6, 0, 0);
-  g.runtime.input.accelerometer(-0.6, 0, 0);
-  g.wait(20);
+  // The four shakes that stop the fan in a live level change nothing of the level gone.
+  ok(shakes(4) + "wait 500\n");
+  EXPECT_EQ(roomtest::flagValues(*l), before);
 }
 
 }  // namespace

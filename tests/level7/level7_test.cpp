@@ -196,8 +196,12 @@ TEST_F(Level7, TheNeedleLockFollowsItsStages) {
 
 TEST_F(Level7, RestoresBringBackTheLampStandAndTheLightBoxOnLaterEntries) {
   ok(upTo("tap hita2"));
-  ok("tap backbtn\nexpect view bg1\nexpect frame powers 4\ntap hit4\nexpect frame light 4\nexpect visible hita2 yes\n"
-     "expect visible stop_mc no\n");
+  ok("tap backbtn\nexpect view bg1\nexpect frame powers 4\ntap hit4\nexpect frame light 4\nexpect visible hita2 yes\n");
+  // Back from below the stand with the blocker up: the restored frame 4 lowers it, no hub between.
+  ok("tap hita2\nexpect view s11\n");
+  l->setBlockerVisible(true);
+  l->back();
+  ok("expect view s10\nexpect frame light 4\nexpect visible stop_mc no\n");
   // After the tape, entering the light box's view goes on to the escape way.
   l->useDone[6] = true;
   ok("tap backbtn\ntap hit6\nexpect frame lightbox 10\nwait 300\nexpect view s1\n");

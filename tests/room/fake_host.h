@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -155,6 +156,13 @@ struct Game {
   }
   void wait(double ms) { runtime.advance(ms); }
 };
+
+// Every flag of a level by name, to see what a stretch of play changed.
+inline std::map<std::string, bool> flagValues(const room::RoomLevel& level) {
+  std::map<std::string, bool> out;
+  for (const auto& name : level.flags.names()) out[name] = *level.flags.get(name);
+  return out;
+}
 
 // A level's test: the level started in the fake shell and run for its first 20 ms.
 template <class Level>
