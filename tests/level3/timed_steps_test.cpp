@@ -4,10 +4,12 @@
 
 #include <algorithm>
 
-#include "../room/fake_host.h"
+#include "../room/timed_steps.h"
 #include "levels/level3/level3.h"
 
 namespace {
+
+using roomtest::StepCase;
 
 std::string walkthrough() { return roomtest::roomPart("level3_walkthrough.play", "gamepg"); }
 std::string upTo(const std::string& line) { return roomtest::upTo(walkthrough(), line); }
@@ -20,74 +22,51 @@ const std::string kPhone = upTo("tap obj10\ntap hits5");
 // The door on its frame 11, its axe gone: the hub shows item 14 again for the last stage.
 const std::string kExitDoor = upTo("tap axe\nwait 250\nexpect flag open44 yes") + "tap bck_btn\ntap hit9\nexpect frame exit1 11\n";
 
-struct Level3Steps : roomtest::LevelTest<levels::level3> {
+struct Level3Steps : roomtest::TimedSteps<levels::level3> {
+  void SetUp() override { startLevel("level3"); }
+};
+
+TEST_P(Level3Steps, TheViewLandedOnShowsWhatTheStepWrote) { playRow(); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Left, Level3Steps,
+    ::testing::Values(
+        // The letter dial's check 100 ms after the last letter: solved, and the player stays on the hub.
+        StepCase{"LetterDial", kLetterDial, std::string(kLastLetter) + "tap bck_btn\n", 300,
+                 "expect view gamepg\nexpect flag pr3 yes\nexpect frame bbox1 2\nexpect visible hit5 yes\n"},
+        // The tile puzzle's solved frame 400 ms after the solve: the hub's copy shows it.
+        StepCase{"TilePuzzle", kTiles, "drag c8 to c7\ntap bck_btn\n", 500,
+                 "expect view gamepg\nexpect flag open17 yes\nexpect frame puz1/puzz1 2\nexpect visible hit8 yes\n"},
+        // The wall's steps after the note: the hub's wall gives the paper.
+        StepCase{"WallSteps", kWall, "drag obj13 to hits10\ntap bck_btn\n", 700,
+                 "expect view gamepg\nexpect flag open39 yes\nexpect frame wall/wall1 7\n"},
+        // The phone opening behind the wire: the gun view's phone stands open.
+        StepCase{"PhoneSteps", kPhone, "tap obj10\ntap hits5\ntap bck_btn\ntap hit2\nexpect view gunpg\n", 500,
+                 "expect flag open20 yes\nexpect frame phone 2\n"}),
+    roomtest::stepCaseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Back, Level3Steps,
+    ::testing::Values(
+        // Back at the tile puzzle before its solved frame: the puzzle made on entry shows it, knob target and all.
+        StepCase{"TilePuzzle", kTiles, "drag c8 to c7\ntap bck_btn\ntap hit8\nexpect view puz4pg\n", 500,
+                 "expect flag open17 yes\nexpect frame puzz 2\nexpect visible bck_btn yes\n"},
+        // Back at the wall before the paper's steps end: the wall made on entry gives the paper.
+        StepCase{"WallSteps", kWall, "drag obj13 to hits10\ntap bck_btn\ntap hit6\nexpect view standpg\n", 700,
+                 "expect flag open39 yes\nexpect frame wall/wall1 7\nexpect visible thing4 yes\ntap thing4\nexpect flag temp4 yes\n"},
+        // Back at the phone before it opened: the phone made on entry stands open.
+        StepCase{"PhoneSteps", kPhone, "tap obj10\ntap hits5\ntap bck_btn\ntap hit2\ntap phhit\nexpect view phonepg\n", 500,
+                 "expect flag open20 yes\nexpect frame phone 4\n"}),
+    roomtest::stepCaseName);
+
+struct Level3Exit : roomtest::LevelTest<levels::level3> {
   void SetUp() override { startLevel("level3"); }
   long count(const char* call) const { return std::count(g.host->calls.begin(), g.host->calls.end(), call); }
 };
 
-struct Case {
-  const char* name;
-  std::string before;  // the state the step starts in, as the player reached it
-  std::string play;    // the step started, and the way the player goes on
-  double waitMs;
-  const char* landed;  // the flag, the frame and the controls of the view landed on
-};
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
-
-struct Level3Left : Level3Steps, ::testing::WithParamInterface<Case> {};
-
-TEST_P(Level3Left, TheStepsWriteLandAndTheViewShownAgrees) {
-  const Case& c = GetParam();
-  ok(c.before);
-  ok(c.play);
-  g.wait(c.waitMs);
-  ok(c.landed);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Left, Level3Left,
-    ::testing::Values(
-        // The letter dial's check 100 ms after the last letter: solved, and the player stays on the hub.
-        Case{"LetterDial", kLetterDial, std::string(kLastLetter) + "tap bck_btn\n", 300,
-             "expect view gamepg\nexpect flag pr3 yes\nexpect frame bbox1 2\nexpect visible hit5 yes\n"},
-        // The tile puzzle's solved frame 400 ms after the solve: the hub's copy shows it.
-        Case{"TilePuzzle", kTiles, "drag c8 to c7\ntap bck_btn\n", 500,
-             "expect view gamepg\nexpect flag open17 yes\nexpect frame puz1/puzz1 2\nexpect visible hit8 yes\n"},
-        // The wall's steps after the note: the hub's wall gives the paper.
-        Case{"WallSteps", kWall, "drag obj13 to hits10\ntap bck_btn\n", 700,
-             "expect view gamepg\nexpect flag open39 yes\nexpect frame wall/wall1 7\n"},
-        // The phone opening behind the wire: the gun view's phone stands open.
-        Case{"PhoneSteps", kPhone, "tap obj10\ntap hits5\ntap bck_btn\ntap hit2\nexpect view gunpg\n", 500,
-             "expect flag open20 yes\nexpect frame phone 2\n"}),
-    [](const ::testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
-
-struct Level3Back : Level3Steps, ::testing::WithParamInterface<Case> {};
-
-TEST_P(Level3Back, TheViewComeBackToShowsWhatTheStepWrote) {
-  const Case& c = GetParam();
-  ok(c.before);
-  ok(c.play);
-  g.wait(c.waitMs);
-  ok(c.landed);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Back, Level3Back,
-    ::testing::Values(
-        // Back at the tile puzzle before its solved frame: the puzzle made on entry shows it, knob target and all.
-        Case{"TilePuzzle", kTiles, "drag c8 to c7\ntap bck_btn\ntap hit8\nexpect view puz4pg\n", 500,
-             "expect flag open17 yes\nexpect frame puzz 2\nexpect visible bck_btn yes\n"},
-        // Back at the wall before the paper's steps end: the wall made on entry gives the paper.
-        Case{"WallSteps", kWall, "drag obj13 to hits10\ntap bck_btn\ntap hit6\nexpect view standpg\n", 700,
-             "expect flag open39 yes\nexpect frame wall/wall1 7\nexpect visible thing4 yes\ntap thing4\nexpect flag temp4 yes\n"},
-        // Back at the phone before it opened: the phone made on entry stands open.
-        Case{"PhoneSteps", kPhone, "tap obj10\ntap hits5\ntap bck_btn\ntap hit2\ntap phhit\nexpect view phonepg\n", 500,
-             "expect flag open20 yes\nexpect frame phone 4\n"}),
-    [](const ::testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
-
 // Back on the hub after the last item went into the door and before its last frame: the door's
 // send to the hub, which is shown already, is an entry of it, and the level ends there, once.
-TEST_F(Level3Steps, TheExitDoorLeftBeforeItsLastFrameEndsTheLevelOnTheHubOnce) {
+TEST_F(Level3Exit, TheExitDoorLeftBeforeItsLastFrameEndsTheLevelOnTheHubOnce) {
   ok(kExitDoor + "tap obj14\ntap hits15\ntap bck_btn\nexpect view gamepg\n");
   g.wait(500);
   ok("expect view gamepg\nexpect flag open44 yes\nexpect visible hit1 no\nexpect visible hit9 no\nexpect frame exit1 7\n");
@@ -99,7 +78,7 @@ TEST_F(Level3Steps, TheExitDoorLeftBeforeItsLastFrameEndsTheLevelOnTheHubOnce) {
 
 // Coming back to the door within the same 200 ms: the door of the new entry shows the last stage,
 // and the end follows on the hub, once.
-TEST_F(Level3Steps, TheExitDoorComeBackToBeforeItsLastFrameEndsTheLevelOnce) {
+TEST_F(Level3Exit, TheExitDoorComeBackToBeforeItsLastFrameEndsTheLevelOnce) {
   ok(kExitDoor + "tap obj14\ntap hits15\ntap bck_btn\ntap hit9\nexpect view exitpg\n");
   g.wait(200);
   ok("expect flag open44 yes\n");

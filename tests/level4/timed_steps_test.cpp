@@ -2,81 +2,56 @@
 // they end: the dials' late checks, the gift, the wire, the locker and the cupboard.
 #include <gtest/gtest.h>
 
-#include "../room/fake_host.h"
+#include "../room/timed_steps.h"
 #include "levels/level4/level4.h"
 
 namespace {
 
+using roomtest::StepCase;
+
 std::string walkthrough() { return roomtest::roomPart("level4_walkthrough.play"); }
 std::string upTo(const std::string& line) { return roomtest::upTo(walkthrough(), line); }
 
-struct Level4Steps : roomtest::LevelTest<levels::level4> {
+struct Level4Steps : roomtest::TimedSteps<levels::level4> {
   void SetUp() override { startLevel("level4"); }
 };
-
-struct Case {
-  const char* name;
-  std::string before;  // the state the step starts in, as the player reached it
-  std::string play;    // the step started, and the way the player goes on
-  double waitMs;
-  const char* landed;  // the flag, the frame and the controls of the view landed on
-};
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 const char* kDialOneLast = "press r1hit\nmove 429 199\nrelease\n";
 const char* kDialFourLast = "press r1hit\nmove 587 220\nrelease\n";
 
-struct Level4Left : Level4Steps, ::testing::WithParamInterface<Case> {};
-
-TEST_P(Level4Left, TheStepsWriteLandAndTheViewShownAgrees) {
-  const Case& c = GetParam();
-  ok(c.before);
-  ok(c.play);
-  g.wait(c.waitMs);
-  ok(c.landed);
-}
+TEST_P(Level4Steps, TheViewLandedOnShowsWhatTheStepWrote) { playRow(); }
 
 INSTANTIATE_TEST_SUITE_P(
-    Left, Level4Left,
+    Left, Level4Steps,
     ::testing::Values(
         // The cabinet's dial, its check 100 ms after the last release: solved, and the player stays
         // where back and a hotspot took them; the cabinet there opens.
-        Case{"CabinetDial", upTo("press r1hit\nmove 429 199"), std::string(kDialOneLast) + "tap backbtn\ntap hit3\n", 200,
-             "expect view z3\nexpect flag pr1 yes\nexpect frame draw1 2\nexpect visible g4hit no\nexpect visible backbtn yes\n"},
+        StepCase{"CabinetDial", upTo("press r1hit\nmove 429 199"), std::string(kDialOneLast) + "tap backbtn\ntap hit3\n", 200,
+                 "expect view z3\nexpect flag pr1 yes\nexpect frame draw1 2\nexpect visible g4hit no\nexpect visible backbtn yes\n"},
         // The drawer's dial: solved on the hub, and its drawer opens on the next entry.
-        Case{"DrawerDial", upTo("press r1hit\nmove 587 220"), std::string(kDialFourLast) + "tap backbtn\n", 200,
-             "expect view bg1\nexpect flag pr4 yes\nexpect visible backbtn no\ntap hit6\nexpect frame draws/draw5 3\n"
-             "expect visible thing2 yes\n"},
+        StepCase{"DrawerDial", upTo("press r1hit\nmove 587 220"), std::string(kDialFourLast) + "tap backbtn\n", 200,
+                 "expect view bg1\nexpect flag pr4 yes\nexpect visible backbtn no\ntap hit6\nexpect frame draws/draw5 3\n"
+                 "expect visible thing2 yes\n"},
         // The gift opening: it ends on the hub, whose copy opens and whose way to the gift goes.
-        Case{"Gift", upTo("drag obj7 to r2hit"), "drag obj7 to r2hit\ntap backbtn\n", 700,
-             "expect view bg1\nexpect flag open2 yes\nexpect frame gift/g1 4\nexpect visible hit8 no\nexpect visible backbtn no\n"},
+        StepCase{"Gift", upTo("drag obj7 to r2hit"), "drag obj7 to r2hit\ntap backbtn\n", 700,
+                 "expect view bg1\nexpect flag open2 yes\nexpect frame gift/g1 4\nexpect visible hit8 no\nexpect visible backbtn no\n"},
         // The wire mending, its view left for "z7", where the system comes on.
-        Case{"Wire", upTo("tap obj5\ntap hits3"), "tap obj5\ntap hits3\ntap backbtn\ntap hit4\nexpect view z7\n", 1300,
-             "expect view z7\nexpect flag open12 yes\nexpect frame system 2\nexpect visible g3hit no\nexpect visible backbtn yes\n"}),
-    [](const ::testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
-
-struct Level4Back : Level4Steps, ::testing::WithParamInterface<Case> {};
-
-TEST_P(Level4Back, TheViewComeBackToShowsWhatTheStepWrote) {
-  const Case& c = GetParam();
-  ok(c.before);
-  ok(c.play);
-  g.wait(c.waitMs);
-  ok(c.landed);
-}
+        StepCase{"Wire", upTo("tap obj5\ntap hits3"), "tap obj5\ntap hits3\ntap backbtn\ntap hit4\nexpect view z7\n", 1300,
+                 "expect view z7\nexpect flag open12 yes\nexpect frame system 2\nexpect visible g3hit no\nexpect visible backbtn yes\n"}),
+    roomtest::stepCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
-    Back, Level4Back,
+    Back, Level4Steps,
     ::testing::Values(
         // Back at the locker within its 300 ms: the locker made on entry opens on the lighter.
-        Case{"Locker", upTo("tap obj13\ntap hits1"), "tap obj13\ntap hits1\ntap backbtn\ntap hit11\nexpect view z5\n", 400,
-             "expect flag open4 yes\nexpect frame draw2 3\nexpect visible hits1 no\nexpect visible thing10 yes\n"},
+        StepCase{"Locker", upTo("tap obj13\ntap hits1"), "tap obj13\ntap hits1\ntap backbtn\ntap hit11\nexpect view z5\n", 400,
+                 "expect flag open4 yes\nexpect frame draw2 3\nexpect visible hits1 no\nexpect visible thing10 yes\n"},
         // Back at the cupboard within its steps: the cupboard made on entry opens on the fuse.
-        Case{"Cupboard", upTo("tap obj14\ntap hits2"), "tap obj14\ntap hits2\ntap backbtn\ntap hit9\nexpect view z14\n", 500,
-             "expect flag open11 yes\nexpect frame draw3 4\nexpect visible hits2 no\nexpect visible thing5 yes\n"},
+        StepCase{"Cupboard", upTo("tap obj14\ntap hits2"), "tap obj14\ntap hits2\ntap backbtn\ntap hit9\nexpect view z14\n", 500,
+                 "expect flag open11 yes\nexpect frame draw3 4\nexpect visible hits2 no\nexpect visible thing5 yes\n"},
         // Back at the wire within its steps: the wire made on entry shows it mended, and the room goes to "z7".
-        Case{"Wire", upTo("tap obj5\ntap hits3"), "tap obj5\ntap hits3\ntap backbtn\ntap hit4\ntap g3hit\nexpect view z8\n", 1600,
-             "expect view z7\nexpect flag open12 yes\nexpect frame system 2\n"}),
-    [](const ::testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
+        StepCase{"Wire", upTo("tap obj5\ntap hits3"), "tap obj5\ntap hits3\ntap backbtn\ntap hit4\ntap g3hit\nexpect view z8\n", 1600,
+                 "expect view z7\nexpect flag open12 yes\nexpect frame system 2\n"}),
+    roomtest::stepCaseName);
 
 }  // namespace

@@ -2,26 +2,19 @@
 // they end: the cabinet door, the box, the drawer, the card table and the two wheel locks.
 #include <gtest/gtest.h>
 
-#include "../room/fake_host.h"
+#include "../room/timed_steps.h"
 #include "levels/level6/level6.h"
 
 namespace {
 
+using roomtest::StepCase;
+
 std::string walkthrough() { return roomtest::roomPart("level6_walkthrough.play", "gamepg"); }
 std::string upTo(const std::string& line) { return roomtest::upTo(walkthrough(), line); }
 
-struct Level6Steps : roomtest::LevelTest<levels::level6> {
+struct Level6Steps : roomtest::TimedSteps<levels::level6> {
   void SetUp() override { startLevel("level6"); }
 };
-
-struct Case {
-  const char* name;
-  std::string before;  // the state the step starts in, as the player reached it
-  std::string play;    // the step started, and the way the player goes on
-  double waitMs;
-  const char* landed;  // the flag, the frame and the controls of the view landed on
-};
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 const std::string kCabinet = upTo("tap obj4\ntap hits1");
 const std::string kBox = upTo("tap obj6\ntap hits2");
@@ -30,59 +23,41 @@ const std::string kTable = upTo("tap r1\nwait 500\nexpect flag pr5 yes");
 const std::string kFiveWheels = upTo("tap r5\nwait 250\nexpect flag pr1 yes");
 const std::string kFourWheels = upTo("tap r4\nwait 250\nexpect flag pr2 yes");
 
-struct Level6Left : Level6Steps, ::testing::WithParamInterface<Case> {};
-
-TEST_P(Level6Left, TheStepsWriteLandAndTheViewShownAgrees) {
-  const Case& c = GetParam();
-  ok(c.before);
-  ok(c.play);
-  g.wait(c.waitMs);
-  ok(c.landed);
-}
+TEST_P(Level6Steps, TheViewLandedOnShowsWhatTheStepWrote) { playRow(); }
 
 INSTANTIATE_TEST_SUITE_P(
-    Left, Level6Left,
+    Left, Level6Steps,
     ::testing::Values(
         // The reveals stepping to their open frames: the hub's copies open with them.
-        Case{"Cabinet", kCabinet, "tap obj4\ntap hits1\ntap bck_btn\n", 700,
-             "expect view gamepg\nexpect flag open4 yes\nexpect frame door5 5\nexpect visible bck_btn no\n"},
-        Case{"Box", kBox, "tap obj6\ntap hits2\ntap bck_btn\n", 500, "expect view gamepg\nexpect flag open5 yes\nexpect frame box 4\n"},
-        Case{"Drawer", kDrawer, "tap obj24\ntap hits4\ntap bck_btn\n", 300,
-             "expect view gamepg\nexpect flag open7 yes\nexpect frame draw1 3\n"},
+        StepCase{"Cabinet", kCabinet, "tap obj4\ntap hits1\ntap bck_btn\n", 700,
+                 "expect view gamepg\nexpect flag open4 yes\nexpect frame door5 5\nexpect visible bck_btn no\n"},
+        StepCase{"Box", kBox, "tap obj6\ntap hits2\ntap bck_btn\n", 500, "expect view gamepg\nexpect flag open5 yes\nexpect frame box 4\n"},
+        StepCase{"Drawer", kDrawer, "tap obj24\ntap hits4\ntap bck_btn\n", 300,
+                 "expect view gamepg\nexpect flag open7 yes\nexpect frame draw1 3\n"},
         // The card table's check judges the table as it was left: solved, and it stands open on the next entry.
-        Case{"CardTable", kTable, "tap r1\ntap bck_btn\n", 500,
-             "expect view gamepg\nexpect flag pr5 yes\ntap hit7\nexpect frame table1 2\nexpect flag open10 yes\n"
-             "expect visible cdhit yes\n"},
+        StepCase{"CardTable", kTable, "tap r1\ntap bck_btn\n", 500,
+                 "expect view gamepg\nexpect flag pr5 yes\ntap hit7\nexpect frame table1 2\nexpect flag open10 yes\n"
+                 "expect visible cdhit yes\n"},
         // A wheel lock left before its hand-over does nothing: the lock is solved again on a later entry.
-        Case{"FiveWheelLock", kFiveWheels, "tap r5\ntap bck_btn\n", 300,
-             "expect view gamepg\nexpect flag pr1 no\ntap hit10\nexpect frame door3/d3 1\ntap s3hit\nexpect view z10pg\n"},
-        Case{"FourWheelLock", kFourWheels, "tap r4\ntap bck_btn\n", 300,
-             "expect view gamepg\nexpect flag pr2 no\ntap hit8\nexpect frame door4/d4 1\n"}),
-    [](const ::testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
-
-struct Level6Back : Level6Steps, ::testing::WithParamInterface<Case> {};
-
-TEST_P(Level6Back, TheViewComeBackToShowsWhatTheStepWrote) {
-  const Case& c = GetParam();
-  ok(c.before);
-  ok(c.play);
-  g.wait(c.waitMs);
-  ok(c.landed);
-}
+        StepCase{"FiveWheelLock", kFiveWheels, "tap r5\ntap bck_btn\n", 300,
+                 "expect view gamepg\nexpect flag pr1 no\ntap hit10\nexpect frame door3/d3 1\ntap s3hit\nexpect view z10pg\n"},
+        StepCase{"FourWheelLock", kFourWheels, "tap r4\ntap bck_btn\n", 300,
+                 "expect view gamepg\nexpect flag pr2 no\ntap hit8\nexpect frame door4/d4 1\n"}),
+    roomtest::stepCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
-    Back, Level6Back,
+    Back, Level6Steps,
     ::testing::Values(
         // Back at each reveal while it steps: the one made on entry opens, offering what it holds.
-        Case{"Cabinet", kCabinet, "tap obj4\ntap hits1\ntap bck_btn\ntap hit2\nexpect view boxpg\n", 700,
-             "expect flag open4 yes\nexpect frame door5 5\nexpect visible thing11 yes\nexpect visible bck_btn yes\n"},
-        Case{"Box", kBox, "tap obj6\ntap hits2\ntap bck_btn\ntap hit9\nexpect view z8pg\n", 500,
-             "expect flag open5 yes\nexpect frame box 4\nexpect visible thing14 yes\nexpect visible thing21 yes\n"},
-        Case{"Drawer", kDrawer, "tap obj24\ntap hits4\ntap bck_btn\ntap hit5\nexpect view z3pg\n", 300,
-             "expect flag open7 yes\nexpect frame draw1 3\nexpect visible thing15 yes\n"},
+        StepCase{"Cabinet", kCabinet, "tap obj4\ntap hits1\ntap bck_btn\ntap hit2\nexpect view boxpg\n", 700,
+                 "expect flag open4 yes\nexpect frame door5 5\nexpect visible thing11 yes\nexpect visible bck_btn yes\n"},
+        StepCase{"Box", kBox, "tap obj6\ntap hits2\ntap bck_btn\ntap hit9\nexpect view z8pg\n", 500,
+                 "expect flag open5 yes\nexpect frame box 4\nexpect visible thing14 yes\nexpect visible thing21 yes\n"},
+        StepCase{"Drawer", kDrawer, "tap obj24\ntap hits4\ntap bck_btn\ntap hit5\nexpect view z3pg\n", 300,
+                 "expect flag open7 yes\nexpect frame draw1 3\nexpect visible thing15 yes\n"},
         // Back at the table before its check: the check judges the table shown, laid as the cards were dropped.
-        Case{"CardTable", kTable, "tap r1\ntap bck_btn\ntap hit7\nexpect view z5pg\n", 500,
-             "expect flag pr5 yes\nexpect frame table1 2\nexpect visible cdhit yes\n"}),
-    [](const ::testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
+        StepCase{"CardTable", kTable, "tap r1\ntap bck_btn\ntap hit7\nexpect view z5pg\n", 500,
+                 "expect flag pr5 yes\nexpect frame table1 2\nexpect visible cdhit yes\n"}),
+    roomtest::stepCaseName);
 
 }  // namespace

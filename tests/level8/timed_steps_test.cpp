@@ -13,7 +13,7 @@ using level8test::Level8;
 
 struct Case {
   const char* name;
-  const char* marker;  // the walkthrough after the swap lock up to the solving press; empty: the swap lock
+  const char* marker;  // the walkthrough after the swap lock up to the solving press; empty: the swap lock's solve
   const char* play;    // the solving press, and the way the player goes on
   double waitMs;
   const char* landed;  // the flag, the frame and the controls of the view landed on
@@ -21,8 +21,8 @@ struct Case {
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 struct Level8Steps : Level8, ::testing::WithParamInterface<Case> {
-  // Up to the solving press: the swap lock solved but for its last exchange, or the walkthrough
-  // played to the marker.
+  // The swap lock solved, whatever its deal, or the walkthrough played up to the marker, where
+  // the row's own solving press follows.
   void reach(const Case& c) {
     if (*c.marker) {
       playTo(c.marker);
@@ -33,9 +33,7 @@ struct Level8Steps : Level8, ::testing::WithParamInterface<Case> {
   }
 };
 
-struct Level8Left : Level8Steps {};
-
-TEST_P(Level8Left, TheStepsWriteLandAndTheViewShownAgrees) {
+TEST_P(Level8Steps, TheViewLandedOnShowsWhatTheStepWrote) {
   const Case& c = GetParam();
   reach(c);
   ok(c.play);
@@ -44,7 +42,7 @@ TEST_P(Level8Left, TheStepsWriteLandAndTheViewShownAgrees) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Left, Level8Left,
+    Left, Level8Steps,
     ::testing::Values(
         // The swap lock's compartment, left for the hub: the hub's windows show it open.
         Case{"SwapLock", "", "tap backbtn\nexpect view bg1\n", 400,
@@ -62,18 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
              "expect visible backbtn no\nwait 900\n"}),
     [](const ::testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
 
-struct Level8Back : Level8Steps {};
-
-TEST_P(Level8Back, TheViewComeBackToShowsWhatTheStepWrote) {
-  const Case& c = GetParam();
-  reach(c);
-  ok(c.play);
-  g.wait(c.waitMs);
-  ok(c.landed);
-}
-
 INSTANTIATE_TEST_SUITE_P(
-    Back, Level8Back,
+    Back, Level8Steps,
     ::testing::Values(
         // Back at the swap lock up the ladder within the 300 ms: the compartment made on entry opens.
         Case{"SwapLock", "", "tap backbtn\ntap bigzoom\ntap zoomswap\nexpect view s4\n", 400,

@@ -250,7 +250,7 @@ ExitDial::ExitDial() {
     auto* lvl = level();
     if (!lvl) return;
     lvl->setBackVisible(false);
-    rt::setTimeout(200, [lvl] { lvl->goView(lvl->params().endLabel); }, lvl->life());
+    lvl->later(200, [lvl] { lvl->goView(lvl->params().endLabel); });
   });
 }
 
