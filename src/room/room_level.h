@@ -15,6 +15,9 @@
 //     the names in the rows of the scene clips the level holds. Every miss is gathered and the
 //     attach throws one rt::ContentError naming the level, the table and each name.
 // A test makes every registered level, so a new level's tables are checked without being named.
+// A one-shot delay of the level's own code is a timed step (`later`): it outlives the view it was
+// started in, under the rule the scene clips and puzzles follow; a level states only where its
+// steps do otherwise.
 #include <functional>
 #include <map>
 #include <memory>
