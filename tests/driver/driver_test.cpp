@@ -63,6 +63,9 @@ TEST(Driver, FailuresNameTheLineAndWhatWasFound) {
       {"boot\nwait 1e12\n", {"t.play:2:", "more than a day"}},
       {"boot\nexpect frame lamp 99999999999\n", {"t.play:2:", "out of range"}},
       {"boot\nexpect interstitials 1e300\n", {"t.play:2:", "found 0"}},
+      {"boot\nexpect visible parked/close_btn yes\n", {"t.play:2:", "it lies off the stage"}},
+      {"boot\nexpect seconds 1 0\n", {"t.play:2:", "no shell"}},
+      {"boot\nexpect opened https://example.com/\n", {"t.play:2:", "no page was opened"}},
   };
   for (auto& c : cases) {
     std::string err = run(c.script);

@@ -75,8 +75,9 @@ TEST(MoreGames, EveryStopShowsWholeEntriesInTheWindowAndTheArrowsReachAllOfThem)
 TEST(MoreGames, CloseSlidesThePanelAway) {
   ShellRun run;
   run.toMenu();
-  run.play("tap link1\ntap close_mc\nwait 700\nexpect visible link1 yes\n");
-  EXPECT_EQ(run.clip("gamesPanel_mc")->y, 1500);
+  run.play("tap link1\ntap close_mc\nwait 700\nexpect visible link1 no\n");
+  EXPECT_EQ(run.clip("gamesPanel_mc")->y, 1500);  // slid off the stage, not hidden
+  EXPECT_TRUE(run.clip("gamesPanel_mc")->visible);
   EXPECT_EQ(run.browser().opened.at(0).first, testSettings().moreGamesPages[1]);
 }
 

@@ -292,8 +292,13 @@ void Driver::command(const std::string& line) {
       need(4);
       bool want = yesNo(w[3]);
       auto* o = findAny(w[2]);
-      bool shown = o && o->visibleOnStage();
-      if (shown != want) fail("expect visible " + w[2] + " " + w[3] + ": " + (o ? (shown ? "it is shown" : "it is hidden") : "there is no such object"));
+      // Shown as a person sees it: visible with all its ancestors, and not wholly off the stage.
+      const rt::Rect b = o ? o->getBounds(nullptr) : rt::Rect{};
+      const bool offStage = !b.empty && !b.intersects(rt::Rect::of(0, 0, rt::kStageWidth, rt::kStageHeight));
+      bool shown = o && o->visibleOnStage() && !offStage;
+      if (shown != want)
+        fail("expect visible " + w[2] + " " + w[3] + ": " +
+             (o ? (shown ? "it is shown" : offStage ? "it lies off the stage" : "it is hidden") : "there is no such object"));
     } else if (what == "text") {
       auto* o = findAny(w[2]);
       auto* t = o ? o->as<rt::TextField>() : nullptr;
@@ -327,6 +332,21 @@ void Driver::command(const std::string& line) {
       for (const auto& call : ads->calls)
         if (call == "interstitial show" || call == "interstitial load") ++n;
       if (static_cast<double>(n) != num(w[2])) fail("expect interstitials " + w[2] + ": found " + std::to_string(n));
+    } else if (what == "seconds") {
+      // The seconds the shell has counted of level N, its counter running or not.
+      need(4);
+      if (!hooks_.seconds) fail("expect seconds: no shell");
+      double level = num(w[2]);
+      auto n = level == std::floor(level) && level >= 1 && level <= 1000 ? hooks_.seconds(rt_, static_cast<int>(level)) : std::nullopt;
+      if (!n) fail("expect seconds " + w[2] + ": the shell has no level " + w[2]);
+      if (*n != num(w[3])) fail("expect seconds " + w[2] + " " + w[3] + ": found " + std::to_string(*n));
+    } else if (what == "opened") {
+      // The page the browser was last asked to open.
+      need(3);
+      auto* browser = dynamic_cast<rt::RecordingBrowser*>(rt_.services.browser.get());
+      if (!browser) fail("expect opened: the browser records nothing");
+      if (browser->opened.empty()) fail("expect opened " + w[2] + ": no page was opened");
+      if (browser->opened.back().first != w[2]) fail("expect opened " + w[2] + ": the last page opened is " + browser->opened.back().first);
     } else if (what == "flag") {
       need(4);
       if (!hooks_.flag) fail("expect flag: no level hook");

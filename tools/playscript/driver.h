@@ -19,6 +19,7 @@ struct Hooks {
   std::function<std::optional<std::string>(rt::Runtime&)> levelView;  // the running level's view
   std::function<std::optional<bool>(rt::Runtime&, const std::string&)> flag;
   std::function<std::shared_ptr<rt::Record>(rt::Runtime&)> record;
+  std::function<std::optional<int>(rt::Runtime&, int)> seconds;  // what the shell has counted of level N
 };
 
 // Whether a script has a line other than blanks and comments; a file with none tests nothing.

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -63,6 +64,11 @@ Hooks gameHooks(rt::Runtime&) {
   h.record = [](rt::Runtime& r) -> std::shared_ptr<rt::Record> {
     auto* m = shell::shellOf(r);
     return m ? m->sharedObj : nullptr;
+  };
+  h.seconds = [](rt::Runtime& r, int level) -> std::optional<int> {
+    auto* m = shell::shellOf(r);
+    if (!m || level < 1 || level > shell::kLevels) return std::nullopt;
+    return m->timeCounts[static_cast<std::size_t>(level)];
   };
   addLevelHooks(h);
   return h;
