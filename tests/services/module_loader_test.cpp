@@ -225,8 +225,8 @@ TEST(ModuleLoader, RunawayScriptsAreStoppedAndRefused) {
       {"finaliser", "setmetatable({}, {__gc = function() while true do end end})", "finalisers"},
       {"backtracking pattern", "string.rep('a', 5000):find('.-.-.-.-b')", "too long"},
       {"backtracking pattern as method", "local s = string.rep('a', 5000) s:gsub('a*a*a*b', '')", "too long"},
-      {"huge move", "table.move({}, 1, math.maxinteger // 2, 2)", "too many elements"},
-      {"insert under a huge length", "table.insert(setmetatable({}, {__len = function() return 1 << 50 end}), 1, 0)", "length too large"},
+      {"huge move", "table.move({}, 1, math.maxinteger // 2, 2)", "too long"},
+      {"insert under a huge length", "table.insert(setmetatable({}, {__len = function() return 1 << 50 end}), 1, 0)", "too long"},
       {"one huge string", "local s = string.rep('x', 1 << 30)", "out of memory|too long"},
       {"bomb that catches its failure", "local t = {} while true do pcall(function() t[#t + 1] = string.rep('y', 1 << 17) .. #t end) end", "out of memory|too long"},
   };
@@ -295,6 +295,10 @@ TEST(ModuleLoader, LibraryCallsEndInBoundedTime) {
       {"doubling a string", "local s = 'x' while true do s = s .. s end", "longer than 256 KiB"},
       {"sort over a proxy with a huge length", "table.sort(setmetatable({}, {__len = function() return 1 << 40 end}))", "plain table"},
       {"sort of more than a frame can compare", "local t = {} for i = 1, 520000 do t[i] = i end table.sort(t)", "too long"},
+      {"moves of 10M elements", "for i = 1, 30 do table.move({}, 1, 10000000, 2) end", "too long"},
+      {"inserts under a length of 10M", "local t = setmetatable({}, {__len = function() return 10000000 end}) for i = 1, 30 do table.insert(t, 1, 0) end", "too long"},
+      {"removes under a length of 10M", "local t = setmetatable({}, {__len = function() return 10000000 end}) for i = 1, 30 do table.remove(t, 1) end", "too long"},
+      {"sort of long strings", "local s, t = string.rep('\\0', 250000), {} for i = 1, 1000 do t[i] = s end table.sort(t)", "too long"},
   };
   for (const auto& c : cases) {
     rt::Runtime runtime;
@@ -351,6 +355,56 @@ TEST(ModuleLoader, PatternsMeanWhatTheManualSays) {
     for _, bad in ipairs({"%", "[a", "(()", "%1", "a)b*", "%b", "%f"}) do
       assert(not pcall(string.find, "abc", bad), "malformed " .. bad .. " is an error")
     end
+  )LUA"), {});
+  EXPECT_TRUE(m.ok()) << m.error;
+}
+
+// The table functions as the manual gives them, on tables and on proxies alike.
+TEST(ModuleLoader, TableFunctionsMeanWhatTheManualSays) {
+  rt::Runtime runtime;
+  auto m = rt::loadModule(package(R"LUA(
+    local function same(a, b, what) assert(a == b, what .. ": " .. tostring(a) .. " ~= " .. tostring(b)) end
+    local function list(t) return table.concat(t, ",") end
+    local t = {1, 2, 3}
+    table.insert(t, 4) table.insert(t, 1, 0) table.insert(t, 6, 5)
+    same(list(t), "0,1,2,3,4,5", "insert at the end and at a position")
+    same(table.remove(t), 5, "remove the last") same(table.remove(t, 1), 0, "remove the first")
+    same(list(t), "1,2,3,4", "after removes")
+    same(table.remove({}), nil, "remove from an empty table")
+    same(table.remove(t, #t + 1), nil, "remove just past the end")
+    for _, bad in ipairs({function() table.insert(t, 9, 0) end, function() table.insert(t, 0, 0) end,
+                          function() table.insert(t, 1, 2, 3) end, function() table.remove(t, 7) end,
+                          function() table.insert(5, 1) end, function() table.concat({{}}) end,
+                          function() table.move({}, 1, math.maxinteger, 2) end, function() table.move({}, 1, 2, math.maxinteger) end}) do
+      assert(not pcall(bad), "an error")
+    end
+    same(list(table.move({1, 2, 3, 4, 5}, 1, 3, 3)), "1,2,1,2,3", "move up over itself")
+    same(list(table.move({1, 2, 3, 4, 5}, 3, 5, 1)), "3,4,5,4,5", "move down over itself")
+    same(list(table.move({1, 2, 3}, 1, 3, 2, {9})), "9,1,2,3", "move into another table")
+    same(list(table.move({1, 2}, 2, 1, 1, {7})), "7", "move of nothing")
+    same(table.concat({1, "b", 2.5}, "-"), "1-b-2.5", "concat of numbers and strings")
+    same(table.concat({"a", "b", "c", "d"}, "", 2, 3), "bc", "concat of a range")
+    same(table.concat({"a"}, ",", 3, 2), "", "concat of an empty range")
+    same(select("#", table.unpack({1, 2, 3})), 3, "unpack")
+    same(select(2, table.unpack({1, 2, 3}, 2)), 3, "unpack from a position")
+    same(select("#", table.unpack({}, 1, 3)), 3, "unpack past the end")
+    same(select("#", table.unpack({1}, 3, 2)), 0, "unpack of an empty range")
+    local log = {}
+    local proxy = setmetatable({}, {__index = function(_, k) return "v" .. k end,
+                                    __newindex = function(_, k, v) log[#log + 1] = k .. "=" .. tostring(v) end,
+                                    __len = function() return 3 end})
+    same(table.concat(proxy, ","), "v1,v2,v3", "concat through __index and __len")
+    same(select(3, table.unpack(proxy)), "v3", "unpack through __index and __len")
+    table.insert(proxy, 2, "x")
+    same(list(log), "4=v3,3=v2,2=x", "insert through __newindex")
+    local s = {5, 2, 8, 1}
+    table.sort(s) same(list(s), "1,2,5,8", "sort")
+    table.sort(s, function(a, b) return a > b end) same(list(s), "8,5,2,1", "sort with an order")
+    local w = {"pear", "apple", "fig"} table.sort(w) same(list(w), "apple,fig,pear", "sort of strings")
+    assert(not pcall(table.sort, {1, "x", 2}), "sort of values that do not compare")
+    local V = {__lt = function(a, b) return a.n < b.n end}
+    local o = {setmetatable({n = 3}, V), setmetatable({n = 1}, V), setmetatable({n = 2}, V)}
+    table.sort(o) same(o[1].n .. o[2].n .. o[3].n, "123", "sort through __lt")
   )LUA"), {});
   EXPECT_TRUE(m.ok()) << m.error;
 }

@@ -28,7 +28,7 @@ struct Capture {
 
 struct Matcher {
   lua_State* L;
-  const PatternCosts* costs;
+  const ScriptCosts* costs;
   const char* srcInit;
   const char* srcEnd;
   const char* patEnd;
@@ -44,7 +44,7 @@ struct Matcher {
 
 unsigned char uc(char c) { return static_cast<unsigned char>(c); }
 
-void begin(Matcher& m, lua_State* L, const PatternCosts* costs, const char* s, std::size_t ls, const char* p,
+void begin(Matcher& m, lua_State* L, const ScriptCosts* costs, const char* s, std::size_t ls, const char* p,
            std::size_t lp) {
   m.L = L;
   m.costs = costs;
@@ -361,10 +361,10 @@ std::size_t startAt(lua_Integer pos, std::size_t len) {
   return len + static_cast<std::size_t>(pos) + 1;
 }
 
-const PatternCosts* costsOf(lua_State* L) { return static_cast<const PatternCosts*>(lua_touserdata(L, lua_upvalueindex(1))); }
+const ScriptCosts* costsOf(lua_State* L) { return static_cast<const ScriptCosts*>(lua_touserdata(L, lua_upvalueindex(1))); }
 
 // A search in time linear in the subject, paid for by its length.
-const char* search(lua_State* L, const PatternCosts* c, const char* s, std::size_t ls, const char* p, std::size_t lp) {
+const char* search(lua_State* L, const ScriptCosts* c, const char* s, std::size_t ls, const char* p, std::size_t lp) {
   std::int64_t cost = 1 + static_cast<std::int64_t>((ls + lp) / kBytesPerStep);
   if (cost > c->steps(L)) c->exhausted(L);
   c->spend(L, cost);
@@ -372,7 +372,7 @@ const char* search(lua_State* L, const PatternCosts* c, const char* s, std::size
 }
 
 int findOrMatch(lua_State* L, bool find) {
-  const PatternCosts* c = costsOf(L);
+  const ScriptCosts* c = costsOf(L);
   std::size_t ls = 0, lp = 0;
   const char* s = luaL_checklstring(L, 1, &ls);
   const char* p = luaL_checklstring(L, 2, &lp);
@@ -424,7 +424,7 @@ int matchFirst(lua_State* L) { return findOrMatch(L, false); }
 
 // gmatch's iterator; upvalues: costs, subject, pattern, next position, end of the last match.
 int nextMatch(lua_State* L) {
-  const PatternCosts* c = costsOf(L);
+  const ScriptCosts* c = costsOf(L);
   std::size_t ls = 0, lp = 0;
   const char* s = lua_tolstring(L, lua_upvalueindex(2), &ls);
   const char* p = lua_tolstring(L, lua_upvalueindex(3), &lp);
@@ -524,7 +524,7 @@ void addReplacement(Matcher& m, luaL_Buffer* b, const char* s, const char* e, in
 }
 
 int gsub(lua_State* L) {
-  const PatternCosts* c = costsOf(L);
+  const ScriptCosts* c = costsOf(L);
   std::size_t ls = 0, lp = 0;
   const char* src = luaL_checklstring(L, 1, &ls);
   const char* p = luaL_checklstring(L, 2, &lp);
@@ -568,11 +568,11 @@ int gsub(lua_State* L) {
 
 }  // namespace
 
-void installPatternFunctions(lua_State* L, int stringTable, const PatternCosts* costs) {
+void installPatternFunctions(lua_State* L, int stringTable, const ScriptCosts* costs) {
   stringTable = lua_absindex(L, stringTable);
   const luaL_Reg fns[] = {{"find", find}, {"match", matchFirst}, {"gmatch", gmatch}, {"gsub", gsub}, {nullptr, nullptr}};
   for (const luaL_Reg* f = fns; f->name; ++f) {
-    lua_pushlightuserdata(L, const_cast<PatternCosts*>(costs));
+    lua_pushlightuserdata(L, const_cast<ScriptCosts*>(costs));
     lua_pushcclosure(L, f->func, 1);
     lua_setfield(L, stringTable, f->name);
   }

@@ -10,6 +10,7 @@
 #include "runtime/display/clip.h"
 #include "runtime/runtime.h"
 #include "runtime/services/lua_patterns.h"
+#include "runtime/services/lua_tables.h"
 
 namespace rt {
 
@@ -17,7 +18,6 @@ namespace {
 
 constexpr const char* kHandleName = "rt.object";
 constexpr int kHookEvery = 250;  // instructions between two looks at the budget and the clock
-constexpr lua_Integer kMaxLoop = 10'000'000;  // elements a library function may walk in C
 // The library's work in kind: an instruction of budget pays for this many bytes allocated, and
 // allocations this large (or every so many) look at the clock.
 constexpr std::size_t kBytesPerInstruction = 16;
@@ -118,10 +118,10 @@ struct LuaGlue {
     s.budget_ -= static_cast<std::int64_t>(cost);
   }
 
-  static std::int64_t patternSteps(lua_State* L) { return std::max<std::int64_t>(0, of(L).budget_); }
-  static void patternSpend(lua_State* L, std::int64_t used) { of(L).budget_ -= used; }
-  static bool patternOverdue(lua_State* L) { return of(L).overdue(); }
-  static constexpr PatternCosts kPatternCosts{patternSteps, patternSpend, patternOverdue, exhausted};
+  static std::int64_t steps(lua_State* L) { return std::max<std::int64_t>(0, of(L).budget_); }
+  static void spend(lua_State* L, std::int64_t used) { of(L).budget_ -= used; }
+  static bool overdue(lua_State* L) { return of(L).overdue(); }
+  static constexpr ScriptCosts kCosts{steps, spend, overdue, exhausted};
 
   // ---- base functions ---------------------------------------------------------------------
 
@@ -208,16 +208,6 @@ struct LuaGlue {
     return callOriginal(L);
   }
 
-  // table.sort walks what the length claims and compares in C: plain tables only, paid for as
-  // n log n comparisons.
-  static int sort(lua_State* L) {
-    luaL_checktype(L, 1, LUA_TTABLE);
-    if (lua_getmetatable(L, 1)) return luaL_error(L, "table.sort takes a plain table (one with no metatable)");
-    double n = static_cast<double>(lua_rawlen(L, 1));
-    charge(L, n < 2 ? 1 : n * std::log2(n));
-    return callOriginal(L);
-  }
-
   // Functions that walk a whole string without allocating: paid for by its length.
   static int byLength(lua_State* L) {
     std::size_t len = 0;
@@ -235,22 +225,6 @@ struct LuaGlue {
       lua_pushliteral(L, "");
       return 1;
     }
-    return callOriginal(L);
-  }
-
-  // table.insert and table.remove shift every element up to the length, which __len may claim.
-  static int tableLength(lua_State* L) {
-    if (lua_type(L, 1) == LUA_TTABLE && luaL_getmetafield(L, 1, "__len") != LUA_TNIL) {
-      lua_pop(L, 1);
-      lua_Integer n = luaL_len(L, 1);
-      if (n > kMaxLoop || n < -kMaxLoop) return luaL_error(L, "table length too large");
-    }
-    return callOriginal(L);
-  }
-
-  static int move(lua_State* L) {
-    lua_Integer from = luaL_checkinteger(L, 2), to = luaL_checkinteger(L, 3);
-    if (to >= from && (from < 0 ? to > kMaxLoop + from : to - from > kMaxLoop)) return luaL_error(L, "too many elements to move");
     return callOriginal(L);
   }
 
@@ -467,13 +441,10 @@ struct LuaGlue {
     lua_getfield(L, 1, LUA_STRLIBNAME);
     lua_pushnil(L);
     lua_setfield(L, -2, "dump");
-    installPatternFunctions(L, 2, &kPatternCosts);
+    installPatternFunctions(L, 2, &kCosts);
     wrap(L, 2, "rep", rep);
     lua_getfield(L, 1, LUA_TABLIBNAME);
-    wrap(L, 3, "insert", tableLength);
-    wrap(L, 3, "remove", tableLength);
-    wrap(L, 3, "move", move);
-    wrap(L, 3, "sort", sort);
+    installTableFunctions(L, 3, &kCosts);
     lua_getfield(L, 1, LUA_UTF8LIBNAME);
     for (const char* fn : {"len", "offset", "codepoint"}) wrap(L, 4, fn, byLength);
     lua_settop(L, 0);
