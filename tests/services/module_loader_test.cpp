@@ -227,7 +227,7 @@ TEST(ModuleLoader, RunawayScriptsAreStoppedAndRefused) {
       {"backtracking pattern as method", "local s = string.rep('a', 5000) s:gsub('a*a*a*b', '')", "too long"},
       {"huge move", "table.move({}, 1, math.maxinteger // 2, 2)", "too long"},
       {"insert under a huge length", "table.insert(setmetatable({}, {__len = function() return 1 << 50 end}), 1, 0)", "too long"},
-      {"one huge string", "local s = string.rep('x', 1 << 30)", "out of memory|too long"},
+      {"one huge string", "local s = string.rep('x', 1 << 30)", "longer than 256 KiB"},
       {"bomb that catches its failure", "local t = {} while true do pcall(function() t[#t + 1] = string.rep('y', 1 << 17) .. #t end) end", "out of memory|too long"},
   };
   for (const auto& c : cases) {
@@ -299,6 +299,7 @@ TEST(ModuleLoader, LibraryCallsEndInBoundedTime) {
       {"inserts under a length of 10M", "local t = setmetatable({}, {__len = function() return 10000000 end}) for i = 1, 30 do table.insert(t, 1, 0) end", "too long"},
       {"removes under a length of 10M", "local t = setmetatable({}, {__len = function() return 10000000 end}) for i = 1, 30 do table.remove(t, 1) end", "too long"},
       {"sort of long strings", "local s, t = string.rep('\\0', 250000), {} for i = 1, 1000 do t[i] = s end table.sort(t)", "too long"},
+      {"replacements of many captures", "for i = 1, 10 do string.rep('a', 1000):gsub('', string.rep('%0', 100000)) end", "too long"},
   };
   for (const auto& c : cases) {
     rt::Runtime runtime;

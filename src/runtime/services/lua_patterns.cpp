@@ -478,6 +478,7 @@ void addReplacementText(Matcher& m, luaL_Buffer* b, const char* s, const char* e
       break;
     }
     luaL_addlstring(b, r, static_cast<std::size_t>(q - r));
+    if (!step(m)) return;  // each capture put in is a step: the text may hold many
     ++q;
     if (q < end && *q == '%') {
       luaL_addchar(b, '%');

@@ -24,6 +24,7 @@ constexpr std::size_t kBytesPerInstruction = 16;
 constexpr std::size_t kLookAtBytes = 16 << 10;
 constexpr std::uint64_t kLookEveryAllocations = 256;
 constexpr std::uint64_t kNoFrame = ~std::uint64_t{0};
+constexpr double kPrintCost = 16;  // instructions print pays for each value it writes
 constexpr std::size_t kFirstSweep = 64;  // slots in use before the first look for freed objects
 
 const char* const kEventNames[] = {"down", "up", "click", "over", "out", "move", nullptr};
@@ -44,6 +45,14 @@ Prop propOf(const char* key) {
 
 bool isNumberProp(Prop p) {
   return p == Prop::X || p == Prop::Y || p == Prop::Alpha || p == Prop::Rotation || p == Prop::ScaleX || p == Prop::ScaleY;
+}
+
+// How many bytes of a string of `len` bytes the range i to j covers, read as string.sub reads it.
+std::size_t rangeLength(lua_Integer i, lua_Integer j, std::size_t len) {
+  auto n = static_cast<lua_Integer>(len);
+  lua_Integer first = i > 0 ? i : i == 0 || i < -n ? 1 : n + i + 1;
+  lua_Integer last = j > n ? n : j >= 0 ? j : j < -n ? 0 : n + j + 1;
+  return last < first ? 0 : static_cast<std::size_t>(last - first + 1);
 }
 
 std::string oneLine(std::string_view s) {
@@ -127,6 +136,7 @@ struct LuaGlue {
 
   static int print(lua_State* L) {
     int n = lua_gettop(L);
+    charge(L, kPrintCost * n);
     luaL_Buffer b;
     luaL_buffinit(L, &b);
     for (int i = 1; i <= n; ++i) {
@@ -208,23 +218,45 @@ struct LuaGlue {
     return callOriginal(L);
   }
 
-  // Functions that walk a whole string without allocating: paid for by its length.
+  // Functions that walk a whole string (a format, for some) without allocating: paid for by its
+  // length, one instruction for as many bytes as upvalue 2 says.
   static int byLength(lua_State* L) {
     std::size_t len = 0;
     if (lua_type(L, 1) == LUA_TSTRING) lua_tolstring(L, 1, &len);
-    charge(L, 1 + static_cast<double>(len) / kBytesPerInstruction);
+    charge(L, 1 + static_cast<double>(len) / static_cast<double>(lua_tointeger(L, lua_upvalueindex(2))));
     return callOriginal(L);
   }
 
+  // string.byte and utf8.codepoint push a value for each byte (at most) of the range asked:
+  // paid for by the range's length.
+  static int byRange(lua_State* L) {
+    std::size_t len = 0;
+    if (lua_type(L, 1) == LUA_TSTRING) lua_tolstring(L, 1, &len);
+    lua_Integer i = luaL_optinteger(L, 2, 1);
+    lua_Integer j = luaL_optinteger(L, 3, i);
+    charge(L, 1 + static_cast<double>(rangeLength(i, j, len)));
+    return callOriginal(L);
+  }
+
+  // string.rep copies the string (and the separator) once a repetition into a buffer made for
+  // the whole result: a result longer than a string may be is refused before any of that, and
+  // each copy is paid for.
   static int rep(lua_State* L) {
     std::size_t len = 0, sepLen = 0;
     luaL_checklstring(L, 1, &len);
-    luaL_checkinteger(L, 2);
+    lua_Integer n = luaL_checkinteger(L, 2);
     luaL_optlstring(L, 3, "", &sepLen);
-    if (len == 0 && sepLen == 0) {
+    if (n <= 0 || (len == 0 && sepLen == 0)) {
       lua_pushliteral(L, "");
       return 1;
     }
+    LuaSandbox& s = of(L);
+    double copies = static_cast<double>(n);
+    if (static_cast<double>(len) * copies + static_cast<double>(sepLen) * (copies - 1) > static_cast<double>(s.limits_.stringBytes)) {
+      s.abort_ = LuaSandbox::Abort::String;
+      return luaL_error(L, "string too long");
+    }
+    charge(L, sepLen > 0 ? 2 * copies : copies);
     return callOriginal(L);
   }
 
@@ -443,10 +475,13 @@ struct LuaGlue {
     lua_setfield(L, -2, "dump");
     installPatternFunctions(L, 2, &kCosts);
     wrap(L, 2, "rep", rep);
+    wrap(L, 2, "byte", byRange);
+    for (const char* fn : {"format", "pack", "packsize", "unpack"}) wrap(L, 2, fn, byLength, 1);
     lua_getfield(L, 1, LUA_TABLIBNAME);
     installTableFunctions(L, 3, &kCosts);
     lua_getfield(L, 1, LUA_UTF8LIBNAME);
-    for (const char* fn : {"len", "offset", "codepoint"}) wrap(L, 4, fn, byLength);
+    for (const char* fn : {"len", "offset"}) wrap(L, 4, fn, byLength, kBytesPerInstruction);
+    wrap(L, 4, "codepoint", byRange);
     lua_settop(L, 0);
 
     luaL_newmetatable(L, kHandleName);
