@@ -152,7 +152,7 @@ TEST_F(Level4, TheKeypadsKeysShowAHandOnlyWhenTheyTakeKeysAndNothingCoversItsDis
     level.open[30] = mazeDone;
     ASSERT_EQ(game.play("tap hit6\ntap g2hit\nwait 150\n"), "");
     auto* pad = level.find("puzzle3")->as<rt::Container>();
-    for (int k = 1; k <= 12; ++k) EXPECT_EQ(pad->getChildByName("r" + std::to_string(k))->buttonMode, mazeDone) << "r" << k;
+    for (int k = 1; k <= 12; ++k) EXPECT_EQ(pad->getChildByName(room::numbered("r", k))->buttonMode, mazeDone) << "r" << k;
     // The digits stand above everything of the keypad that they overlap.
     auto* digits = pad->getChildByName("txt1");
     for (int i = pad->getChildIndex(*digits) + 1; i < pad->numChildren(); ++i)
