@@ -168,7 +168,6 @@ void RoomLevel::applyRestore(const Restore& r) {
 }
 
 void RoomLevel::enterView(const ViewDef& v) {
-  ++entries_;
   stop();
   if (v.hub && v.setupAfterMs) {
     // After the entry's own wiring and restores have run; once per entry.
@@ -180,18 +179,16 @@ void RoomLevel::enterView(const ViewDef& v) {
   if (!v.parent.empty()) backStack.push(v.parent);
   for (const auto& w : v.wires)
     if (auto* c = find(w.child)) wire(*c, w.handler, eventFor(w));
-  for (const auto& r : v.restores)
-    if (restoreHolds(r)) applyRestore(r);
-  for (const auto& f : v.sets) flags.set(f, true);
-  if (v.then) v.then();
+  entered(v);
 }
 
-void RoomLevel::enterAgain(const ViewDef& v) {
+void RoomLevel::entered(const ViewDef& v) {
   ++entries_;
   for (const auto& r : v.restores)
     if (restoreHolds(r)) applyRestore(r);
   for (const auto& f : v.sets) flags.set(f, true);
   if (v.then) v.then();
+  // A view on the end frame runs its entry first, then the end.
   if (!params_.endLabel->empty() && v.label == *params_.endLabel) endSequence();
 }
 
@@ -206,7 +203,7 @@ const ViewDef* RoomLevel::shownView() const {
 void RoomLevel::goView(const std::string& label) {
   if (inStep() && label == frameLabel())
     if (const ViewDef* v = shownView()) {
-      enterAgain(*v);
+      entered(*v);
       return;
     }
   gotoAndStop(label);

@@ -369,9 +369,11 @@ class RoomLevel : public rt::Clip {
   const MarkerRow* markerRow(const std::string& label) const;
   // Every name of the tables that the content or the level does not have, one line each.
   std::vector<std::string> unresolvedNames() const;
+  // A view's entry: the hub's set-up, the marker, the push and the wires, then `entered`.
   void enterView(const ViewDef& v);
-  // A timed step's send to the view shown: the restores, the flags set and the level's step.
-  void enterAgain(const ViewDef& v);
+  // What every entry does, also a timed step's send to the view shown: the restores, the flags
+  // set, the level's own step, and on the end frame the end.
+  void entered(const ViewDef& v);
   void applyRestore(const Restore& r);
   bool restoreHolds(const Restore& r) const { return r.when.empty() || isSet(r.when); }
   std::map<std::string, Handler> handlers_;

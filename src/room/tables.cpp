@@ -169,16 +169,9 @@ void RoomLevel::symbolAttached() {
     for (const auto& m : misses) msg += "\n  " + m;
     throw rt::ContentError(msg);
   }
-  // A view on the end frame runs its entry first, then the end.
-  const bool hasEnd = !params_.endLabel->empty();
-  if (hasEnd) addFrameScript(*viewFrame(params_.endLabel), [this] { endSequence(); });
-  for (std::size_t i = 0; i < views_.size(); ++i) {
-    bool end = hasEnd && views_[i].label == *params_.endLabel;
-    addFrameScript(*viewFrame(views_[i].label), [this, i, end] {
-      enterView(views_[i]);
-      if (end) endSequence();
-    });
-  }
+  // An end frame that is no view only ends; a view's entry ends the level on the end frame.
+  if (!params_.endLabel->empty()) addFrameScript(*viewFrame(params_.endLabel), [this] { endSequence(); });
+  for (std::size_t i = 0; i < views_.size(); ++i) addFrameScript(*viewFrame(views_[i].label), [this, i] { enterView(views_[i]); });
 }
 
 std::vector<std::string> RoomLevel::unresolvedNames() const {
