@@ -157,9 +157,8 @@ void PuzzleClip::run(const std::vector<Step>& steps, const std::string& pressedN
 }
 
 void PuzzleClip::runStep(const Step& s, room::RoomLevel& level, const std::weak_ptr<rt::DisplayObject>& puzzle, bool needsPuzzle) {
-  auto p = std::dynamic_pointer_cast<PuzzleClip>(puzzle.lock());
-  bool here = p && !p->destroyed() && p->onStage();
-  if (!here && (needsPuzzle || !s.writesLevelOnly())) {
+  auto p = room::standing<PuzzleClip>(puzzle);
+  if (!p && (needsPuzzle || !s.writesLevelOnly())) {
     if (!needsPuzzle && !s.frameFlag.empty()) level.flags.set(s.frameFlag, true);
     return;
   }

@@ -213,8 +213,7 @@ void RoomLevel::goView(const std::string& label) {
 
 int RoomLevel::later(double ms, std::function<void()> step, std::weak_ptr<rt::DisplayObject> shownBy) {
   return rt::setTimeout(ms, [this, step = std::move(step), shownBy = std::move(shownBy)] {
-    auto by = shownBy.lock();
-    runStep(step, by && !by->destroyed() && by->onStage() ? by.get() : nullptr);
+    runStep(step, standing<rt::DisplayObject>(shownBy).get());
   }, life());
 }
 

@@ -389,6 +389,14 @@ class RoomLevel : public rt::Clip {
   std::set<std::string> unreachable_{};
 };
 
+// The object a timed step was started by, while it still stands on the stage; null once it is
+// destroyed or gone with its view.
+template <class T = rt::Clip>
+std::shared_ptr<T> standing(const std::weak_ptr<rt::DisplayObject>& startedBy) {
+  auto o = std::dynamic_pointer_cast<T>(startedBy.lock());
+  return o && !o->destroyed() && o->onStage() ? o : nullptr;
+}
+
 // The running built-in room level of the shell on the stage, if any.
 RoomLevel* runningLevel(rt::Stage& stage);
 // What the scripted driver reads of it: its view, and a flag by name; nullopt when no room runs.

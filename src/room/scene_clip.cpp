@@ -130,8 +130,7 @@ void SceneClip::arrive(int frame) {
         int next = frame + 1;
         if (!l) break;
         l->later(a.ms, [l, me, row, next] {
-          auto clip = std::dynamic_pointer_cast<rt::Clip>(me.lock());
-          if (clip && !clip->destroyed() && clip->onStage()) clip->gotoAndStop(next);
+          if (auto clip = standing(me)) clip->gotoAndStop(next);
           else finishStepsWithoutClip(*l, row, next);
         }, me);
         break;

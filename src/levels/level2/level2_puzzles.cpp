@@ -88,8 +88,7 @@ void OvenLock::arrive(int frame) {
   auto step = [this, l](double ms, int next) {
     std::weak_ptr<rt::DisplayObject> me = weak();
     l->later(ms, [me, l, next] {
-      auto clip = std::dynamic_pointer_cast<rt::Clip>(me.lock());
-      if (clip && !clip->destroyed() && clip->onStage()) clip->gotoAndStop(next);
+      if (auto clip = room::standing(me)) clip->gotoAndStop(next);
       else ovenStepsWithoutClip(*l, next);
     }, me);
   };

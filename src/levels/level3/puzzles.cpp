@@ -119,8 +119,7 @@ void SlideTiles::released() {
   std::weak_ptr<rt::DisplayObject> me = weak();
   l->later(400, [l, me] {
     interstitial(*l);
-    auto puzzle = std::dynamic_pointer_cast<rt::Clip>(me.lock());
-    if (puzzle && !puzzle->destroyed() && puzzle->onStage()) puzzle->gotoAndStop(2);
+    if (auto puzzle = room::standing(me)) puzzle->gotoAndStop(2);
     else l->flags.set("open17", true);  // the view was left: the solved frame's write still happens
   }, me);
 }

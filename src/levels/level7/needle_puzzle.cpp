@@ -32,8 +32,7 @@ void NeedlePuzzle::stageFrame(int frame) {
   std::weak_ptr<rt::DisplayObject> me = weak();
   // A step of the room: the blocker comes down even when the view went meanwhile.
   l->later(300, [l, me, frame] {
-    auto clip = std::dynamic_pointer_cast<rt::Clip>(me.lock());
-    if (clip && !clip->destroyed() && clip->onStage()) clip->gotoAndStop(frame + 1);
+    if (auto clip = room::standing(me)) clip->gotoAndStop(frame + 1);
     else l->setBlockerVisible(false);
   }, me);
 }
