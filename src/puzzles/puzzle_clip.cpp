@@ -158,9 +158,13 @@ void PuzzleClip::run(const std::vector<Step>& steps, const std::string& pressedN
 
 void PuzzleClip::runStep(const Step& s, room::RoomLevel& level, const std::weak_ptr<rt::DisplayObject>& puzzle, bool needsPuzzle) {
   auto p = room::standing<PuzzleClip>(puzzle);
-  if (!p && (needsPuzzle || !s.writesLevelOnly())) {
-    if (!needsPuzzle && !s.frameFlag.empty()) level.flags.set(s.frameFlag, true);
-    return;
+  if (!p) {
+    // The puzzle is gone with its view: a step that touches it sets only the flag its frame would.
+    if (needsPuzzle) return;
+    if (!s.writesLevelOnly()) {
+      if (!s.frameFlag.empty()) level.flags.set(s.frameFlag, true);
+      return;
+    }
   }
   switch (s.kind) {
     case Step::Kind::PiecesOff: p->setLive(false); break;
