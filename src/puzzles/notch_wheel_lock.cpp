@@ -12,7 +12,7 @@ NotchWheelRow notchWheelRow(const NotchWheelColumns& c) {
   r.lastFrame = c.lastFrame;
   r.targets = c.targets;
   r.gate = c.gate;
-  r.handoverNeedsPuzzle = c.lostWhenLeft;
+  r.handoverNeedsPuzzle = c.handoverNeedsPuzzle;
   if (c.ad == NotchWheelColumns::Ad::AtCheck) r.handover.push_back(step::interstitial());
   else r.handover.push_back(step::interstitial(c.delayMs));
   r.handover.push_back(step::setFlag(c.solvedFlag, c.delayMs));

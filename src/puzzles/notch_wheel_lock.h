@@ -7,17 +7,17 @@
 //
 // A member is a row; `notchWheelRow` writes its hand-over from the family's columns:
 //
-//   column           field          level 3's puz4
-//   wheels           wheels         4
-//   last frame       lastFrame      250
-//   targets          targets        {21, 250, 161, 91}  (each a notch)
-//   precondition     gate           {"open16"}
-//   solved flag      solvedFlag     "pr4"
-//   release callback release        ""   (a level method called by name; empty: none)
-//   view             view           "draw2pg"
-//   ad               ad             InHandover (first in the delayed hand-over) or AtCheck (at once)
-//   delay            delayMs        200
-//   left in time     lostWhenLeft   false (true: a hand-over whose view was left does nothing)
+//   column           field                level 3's puz4
+//   wheels           wheels               4
+//   last frame       lastFrame            250
+//   targets          targets              {21, 250, 161, 91}  (each a notch)
+//   precondition     gate                 {"open16"}
+//   solved flag      solvedFlag           "pr4"
+//   release callback release              ""   (a level method called by name; empty: none)
+//   view             view                 "draw2pg"
+//   ad               ad                   InHandover (first in the delayed hand-over) or AtCheck (at once)
+//   delay            delayMs              200
+//   needs the lock   handoverNeedsPuzzle  false (true: a hand-over whose view was left does nothing)
 //
 // Register the rows with registerNotchWheelLocks(classes, rows).
 #include <string>
@@ -45,7 +45,7 @@ struct NotchWheelColumns {
   std::string view;
   enum class Ad { InHandover, AtCheck } ad = Ad::InHandover;
   double delayMs = 200;
-  bool lostWhenLeft = false;
+  bool handoverNeedsPuzzle = false;
 };
 
 // The row of a member: the wheels take presses at once, and the hand-over runs in the family's

@@ -147,10 +147,10 @@ void registerLevel6(rt::ClassRegistry& classes) {
   using puzzles::NotchWheelColumns;
   puzzles::registerNotchWheelLocks(
       classes, {puzzles::notchWheelRow({.className = "puzzz1", .wheels = 5, .lastFrame = 251, .targets = {251, 141, 141, 101, 31},
-                                        .gate = {"open26"}, .solvedFlag = "pr1", .view = "z9pg", .lostWhenLeft = true}),
+                                        .gate = {"open26"}, .solvedFlag = "pr1", .view = "z9pg", .handoverNeedsPuzzle = true}),
                 puzzles::notchWheelRow({.className = "puzzz2", .wheels = 4, .lastFrame = 90, .targets = {11, 31, 41, 71},
                                         .gate = {"open38"}, .solvedFlag = "pr2", .view = "z7pg", .ad = NotchWheelColumns::Ad::AtCheck,
-                                        .lostWhenLeft = true})});
+                                        .handoverNeedsPuzzle = true})});
   puzzles::registerKeypads(classes, {puzzles::keypadRow({"puzzz3", "numpuz", {1, 8, 1}, {"open41"}, "pr3", "", "z11pg", 100})});
   puzzles::registerRows<Window>(classes, std::vector<puzzles::MazeRow>{windowRow()});
   puzzles::registerTapCycle(classes, {dialsRow()});
