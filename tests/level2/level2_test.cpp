@@ -1,7 +1,6 @@
 // Level 2 played through the driver against a stand-in shell.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -48,8 +47,8 @@ TEST_F(Level2, WalkthroughRequestsItsInterstitialsAndEndsOnceWithSaveAndScore) {
   l->gotoAndStop("page21");
   l->gotoAndStop("endpage");
   g.wait(600);
-  EXPECT_EQ(std::count(g.host->calls.begin(), g.host->calls.end(), "incFunc"), 1);
-  EXPECT_EQ(std::count(g.host->calls.begin(), g.host->calls.end(), "escapepage"), 1);
+  EXPECT_EQ(g.host->count("incFunc"), 1);
+  EXPECT_EQ(g.host->count("escapepage"), 1);
 }
 
 TEST_F(Level2, BackLeadsToEachViewsFixedParentAndTheWallArrowsToTheNeighbours) {
@@ -79,7 +78,7 @@ TEST_F(Level2, TheShelvesShowTheirKeysWithAllThreeInAndTheWallsExitDoorIsAPictur
   l->a[36] = true;
   ok("tap next_btn\ntap prev_btn\nexpect view bg3\n" + keysIn("bookself") +
      "expect frame bookself/door_mc 2\nexpect visible tcc2 yes\nexpect visible tcp2 yes\nwait 500\nexpect view bg3\n");
-  EXPECT_EQ(std::count(g.host->calls.begin(), g.host->calls.end(), "escapepage"), 0);
+  EXPECT_EQ(g.host->count("escapepage"), 0);
 }
 
 TEST_F(Level2, TheStoneDialCountsOnlyAfterTheNoteWasSeenAndStaysSolved) {

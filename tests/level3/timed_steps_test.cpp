@@ -2,8 +2,6 @@
 // they end: the puzzles' late checks and hand-overs, the wall's and the phone's steps, the exit.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "../room/timed_steps.h"
 #include "levels/level3/level3.h"
 
@@ -61,7 +59,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct Level3Exit : roomtest::LevelTest<levels::level3> {
   void SetUp() override { startLevel("level3"); }
-  long count(const char* call) const { return std::count(g.host->calls.begin(), g.host->calls.end(), call); }
 };
 
 // Back on the hub after the last item went into the door and before its last frame: the door's
@@ -71,8 +68,8 @@ TEST_F(Level3Exit, TheExitDoorLeftBeforeItsLastFrameEndsTheLevelOnTheHubOnce) {
   g.wait(500);
   ok("expect view gamepg\nexpect flag open44 yes\nexpect visible hit1 no\nexpect visible hit9 no\nexpect frame exit1 7\n");
   g.wait(600);
-  EXPECT_EQ(count("incFunc"), 1);
-  EXPECT_EQ(count("escapepage"), 1);
+  EXPECT_EQ(g.host->count("incFunc"), 1);
+  EXPECT_EQ(g.host->count("escapepage"), 1);
   EXPECT_FALSE(l->bar.holds(14));
 }
 
@@ -84,8 +81,8 @@ TEST_F(Level3Exit, TheExitDoorComeBackToBeforeItsLastFrameEndsTheLevelOnce) {
   ok("expect flag open44 yes\n");
   g.wait(1200);
   ok("expect view gamepg\nexpect visible hit1 no\n");
-  EXPECT_EQ(count("incFunc"), 1);
-  EXPECT_EQ(count("escapepage"), 1);
+  EXPECT_EQ(g.host->count("incFunc"), 1);
+  EXPECT_EQ(g.host->count("escapepage"), 1);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // Level 4 played through the driver against a stand-in shell.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -65,16 +64,16 @@ TEST_F(Level4, StepsPendingWhenTheirViewIsLeftStillComeAbout) {
 }
 
 TEST_F(Level4, TheExitDoorEndsTheRoomOnceWhetherTheHubWasEnteredOrAlreadyShown) {
-  // Back on the hub before the door's last step: the end runs there, with no new entry.
+  // Back on the hub before the door's last step: the door's send to the hub shown is an entry
+  // of it, and the end runs there.
   ok(upTo("tap hits6") + "tap hits6\ntap backbtn\nwait 800\n");
   // Entering the hub again runs no second end.
   l->goView("z19");
   l->goView("bg1");
   g.wait(600);
-  auto count = [&](const char* call) { return std::count(g.host->calls.begin(), g.host->calls.end(), call); };
-  EXPECT_EQ(count("incFunc"), 1);
-  EXPECT_EQ(count("scoreFunc4"), 1);
-  EXPECT_EQ(count("escapepage"), 1);
+  EXPECT_EQ(g.host->count("incFunc"), 1);
+  EXPECT_EQ(g.host->count("scoreFunc4"), 1);
+  EXPECT_EQ(g.host->count("escapepage"), 1);
 }
 
 TEST_F(Level4, OnlyAReadingAbove0Point99OnXTipsTheShoeAndOnlyOnceTapped) {

@@ -1,8 +1,6 @@
 // Level 6 played through the driver against a stand-in shell.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "../room/fake_host.h"
 #include "levels/level6/level6.h"
 
@@ -42,7 +40,7 @@ TEST_F(Level6, WalkthroughEndsWithSaveScoreAndEscapePageAfterElevenInterstitials
   l->goView("z26pg");
   l->goView("gamepg");
   g.wait(600);
-  EXPECT_EQ(std::count(g.host->calls.begin(), g.host->calls.end(), "escapepage"), 1);
+  EXPECT_EQ(g.host->count("escapepage"), 1);
 }
 
 // A step left pending when its view is left touches no discarded clip, and what it writes to the

@@ -105,7 +105,7 @@ TEST_F(Level8, TheExitEndsTheLevelOnceWithScoreBeforeSave) {
   playTo("expect frame escapeway 2");
   ok("expect frame escapeway 2\nexpect visible backbtn no\nexpect visible stop_mc yes\n");
   ok("wait 370\n");
-  EXPECT_EQ(std::count(g.host->calls.begin(), g.host->calls.end(), "scoreFunc8"), 0);
+  EXPECT_EQ(g.host->count("scoreFunc8"), 0);
   ok("wait 50\n");
   auto& c = g.host->calls;
   auto score = std::find(c.begin(), c.end(), "scoreFunc8");

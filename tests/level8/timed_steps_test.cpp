@@ -3,8 +3,6 @@
 // the blocker, so its view is not left before it ends.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "level8_fixture.h"
 
 namespace {
@@ -73,8 +71,8 @@ TEST_F(Level8, TheExitLockLeftBeforeItsHandOverStillEndsTheLevelOnce) {
   playTo("tap z3\nwait 300\nexpect view s13");
   ok("tap z3\ntap backbtn\n");
   g.wait(1500);
-  EXPECT_EQ(std::count(g.host->calls.begin(), g.host->calls.end(), "escapepage"), 1);
-  EXPECT_EQ(std::count(g.host->calls.begin(), g.host->calls.end(), "scoreFunc8"), 1);
+  EXPECT_EQ(g.host->count("escapepage"), 1);
+  EXPECT_EQ(g.host->count("scoreFunc8"), 1);
 }
 
 }  // namespace

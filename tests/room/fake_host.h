@@ -36,8 +36,10 @@ class FakeHost : public rt::Clip, public room::LevelHost {
     if (!shown) calls.push_back("options hidden");
   }
   void interAdFun() override { calls.push_back("interAdFun"); }
+  // How often the level made that call so far ("incFunc", "scoreFunc4", "escapepage").
+  int count(const std::string& call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
   // Interstitial requests so far.
-  int ads() const { return static_cast<int>(std::count(calls.begin(), calls.end(), "interAdFun")); }
+  int ads() const { return count("interAdFun"); }
   void incFunc() override { calls.push_back("incFunc"); }
   void scoreFunc(int n) override {
     rt::clearTimer(handles[n]);
