@@ -26,9 +26,9 @@ struct DialRow : PuzzleRow {
   // and the dial at rest; or the steps kept and the dial where it was released.
   enum class Miss { ResetAll, KeepAtRest, KeepWhereReleased };
   Miss miss = Miss::ResetAll;
-  // Progress: lamp k shown, marker k glowing, the ring glowing while a step is counted (the
-  // design's glow is drawn inside the outline), the dial's own glow after step k (each replacing
-  // the one before).
+  // Progress: lamp k shown, marker k glowing, the ring glowing while a step is counted (an inner
+  // glow, drawn inside the outline), the dial's own glow after step k (each replacing the one
+  // before).
   std::vector<std::string> lamps{}, markers{};
   std::string ring{};
   rt::GlowFilter glow{0xFF3333, 1, 4, 4, 4, 4, true};

@@ -1,9 +1,8 @@
 #pragma once
 // Tokens dragged through a maze, each following the pointer with its centre on it. A token
 // whose probe touches one of its walls goes home, and is out again if it was in; one that
-// reaches its goal is in. Each time a
-// token gets in, `checkDelayMs` later, the check: every token in and the gate flags holding, the
-// hand-over runs. Each member is a row.
+// reaches its goal is in. Each time a token gets in, `checkDelayMs` later, the check: every
+// token in and the gate flags holding, the hand-over runs. Each member is a row.
 #include <memory>
 #include <string>
 #include <vector>

@@ -318,8 +318,9 @@ class RoomLevel : public rt::Clip {
   // not to the view it was started in, and runs under the room's rule for such steps:
   //  - its writes to the level happen whatever view is shown (what it does to a discarded clip
   //    is the caller's to skip);
-  //  - a send to the view shown is an entry of that view: its restores run, then the flags it
-  //    sets and the level's own step (the hub's end test); nothing is pushed or wired again;
+  //  - a send to the view shown is an entry of that view (`entered`): its restores run, then the
+  //    flags it sets, the level's own step (the hub's end test) and on the end frame the end;
+  //    nothing is pushed or wired again;
   //  - it shows no control that the marker of the view shown hides;
   //  - when it is done, the restores of the view shown that hold now and did not before run,
   //    so that the clips shown agree with the flags. `shownBy` is the clip that stepped, if it
