@@ -52,9 +52,7 @@ TEST_F(Level3, ADragStartsOnlyInItsViewAndAReleaseOffTheTargetPutsTheItemBack) {
 }
 
 TEST_F(Level3, TheClothIsDrawnAboveTheBarFromThePressOn) {
-  give({1});
-  l->goView("gunpg");
-  ok("press obj1\n");
+  ok("tap hit1\ntap thing1\ntap bck_btn\ntap hit2\nexpect view gunpg\npress obj1\n");
   auto* hit = rt::Input::hitTarget(g->runtime.stage(), g->runtime.input.pointer());  // on the item's slot
   while (hit && hit->name != "mob") hit = hit->parent();
   EXPECT_EQ(hit, l->getChildByName("mob"));
@@ -263,7 +261,7 @@ TEST_F(Level3, TheWheelLockOpensAtTwoTwentyFiveSixteenAndNinePresses) {
 }
 
 TEST_F(Level3, TheSwapTilesTakeATapBeforeTheFirstIsArmedAsTheNewFirstTap) {
-  l->goView("puzzle1pg");
+  ok("tap hit4\ntap drawhit\ntap puzhit\ntap puz1hit\nexpect view puzzle1pg\n");
   auto faces = [&] {
     std::vector<int> f;
     for (int k = 1; k <= 6; ++k) f.push_back(clip(room::numbered("r", k))->currentFrame());
