@@ -148,8 +148,9 @@ TEST_F(Level4, TheKeypadsKeysShowAHandOnlyWhenTheyTakeKeysAndNothingCoversItsDis
     Game game;
     auto& level = dynamic_cast<levels::level4&>(game.start("level4"));
     game.wait(20);
-    level.open[30] = mazeDone;
-    ASSERT_EQ(game.play("tap hit6\ntap g2hit\nwait 150\n"), "");
+    // The keypad at once, or after the phone's maze as the walkthrough does it.
+    const std::string maze = mazeDone ? upTo("tap hit6\ntap g2hit") : "";
+    ASSERT_EQ(game.play(maze + "expect flag open30 " + (mazeDone ? "yes" : "no") + "\ntap hit6\ntap g2hit\nwait 150\n"), "");
     auto* pad = level.find("puzzle3")->as<rt::Container>();
     for (int k = 1; k <= 12; ++k) EXPECT_EQ(pad->getChildByName(room::numbered("r", k))->buttonMode, mazeDone) << "r" << k;
     // The digits stand above everything of the keypad that they overlap.
