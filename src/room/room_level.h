@@ -278,8 +278,6 @@ class RoomLevel : public rt::Clip {
   // ---- the machinery's operations --------------------------------------------
   void setup();                            // the hub's set-up, once-guarded inside
   void viewMarker(const std::string& label);
-  // Whether the marker row of the view shown hides `control`.
-  bool markerHides(const std::string& control) const;
   void back();
   // A level method with no arguments, called by name (release callbacks and the like); false
   // when the level has no method of that name.
@@ -327,11 +325,6 @@ class RoomLevel : public rt::Clip {
   //    still stands: it shows the step's result itself, so restores of it (or of its holders
   //    and its children) are left alone.
   int later(double ms, std::function<void()> step, std::weak_ptr<rt::DisplayObject> shownBy = {});
-  // Runs `step` now under that rule.
-  void runStep(const std::function<void()>& step, const rt::DisplayObject* shownBy = nullptr);
-  bool inStep() const { return stepDepth_ > 0; }
-  // The definition of the view shown; null on a frame that is no view.
-  const ViewDef* shownView() const;
 
   // A further table's check (drags, counted items, callbacks), run with the others at attach.
   void resolveAlso(std::function<std::vector<std::string>()> check) { checks_.push_back(std::move(check)); }
@@ -368,6 +361,8 @@ class RoomLevel : public rt::Clip {
   void mark(int n, bool on);
   // The marker row a view takes: the one naming it, else the one with no view; null: none.
   const MarkerRow* markerRow(const std::string& label) const;
+  // Whether the marker row of the view shown hides `control`.
+  bool markerHides(const std::string& control) const;
   // Every name of the tables that the content or the level does not have, one line each.
   std::vector<std::string> unresolvedNames() const;
   // A view's entry: the hub's set-up, the marker, the push and the wires, then `entered`.
@@ -377,6 +372,12 @@ class RoomLevel : public rt::Clip {
   void entered(const ViewDef& v);
   void applyRestore(const Restore& r);
   bool restoreHolds(const Restore& r) const { return r.when.empty() || isSet(r.when); }
+  // Runs a timed step now under the room's rule (`later`); `shownBy` is the clip that stepped,
+  // null once it is gone.
+  void runStep(const std::function<void()>& step, const rt::DisplayObject* shownBy);
+  bool inStep() const { return stepDepth_ > 0; }
+  // The definition of the view shown; null on a frame that is no view.
+  const ViewDef* shownView() const;
   std::map<std::string, Handler> handlers_;
   int stepDepth_ = 0;     // timed steps running, one inside another
   int entries_ = 0;       // view entries so far, counted to tell a step that changed the view
