@@ -596,6 +596,35 @@ TEST(ModuleLoader, FailingCallbackWritesOneLineAndTheGameGoesOn) {
   }
 }
 
+// A label the clip does not have is said in the module's log, within its limit, however often a
+// script names it: going to it changes nothing and a frame script for it is not added.
+TEST(ModuleLoader, MissingLabelsAreSaidWithinTheModulesLogLimit) {
+  rt::Runtime runtime;
+  auto m = rt::loadModule(package(R"(
+    root:stop()
+    setInterval(1, function()
+      for i = 1, 1000 do
+        root:gotoAndStop("nowhere") root:gotoAndPlay("nowhere")
+        root:addFrameScript("nowhere", function() root:find("msg").text = "ran" end)
+      end
+    end)
+  )"), {}, "m");
+  ASSERT_TRUE(m.ok()) << m.error;
+  testing::internal::CaptureStderr();
+  runtime.stage().addChild(m.main);
+  for (int frame = 0; frame < 3; ++frame) runtime.advance(rt::Runtime::frameMs());
+  m.main->gotoAndStop(2);
+  m.main->gotoAndStop(1);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_LT(std::count(err.begin(), err.end(), '\n'), 30) << err.substr(0, 2000);
+  for (const char* line : {"module m: goto: clip m has no label nowhere\n", "module m: addFrameScript: clip m has no label nowhere\n"})
+    EXPECT_NE(err.find(line), std::string::npos) << line << " in: " << err.substr(0, 2000);
+  std::istringstream lines(err);
+  for (std::string line; std::getline(lines, line);) EXPECT_EQ(line.rfind("module m: ", 0), 0u) << line;
+  EXPECT_FALSE(m.main->isPlaying());
+  EXPECT_EQ(msgOf(*m.main).text, "hello");
+}
+
 TEST(ModuleLoader, PrintWritesAPlainLine) {
   rt::Runtime runtime;
   testing::internal::CaptureStderr();

@@ -964,9 +964,13 @@ bool LuaSandbox::addFrameScript(const Target& target, std::int64_t frame, const 
     auto script = [cb, self, on] {
       if (auto s = self.lock()) s->invoke(cb->ref, &on, nullptr, "frame script");
     };
-    if (label) clip->addFrameScript(std::string_view(label), script);
-    else if (frame >= 1 && frame <= clip->totalFrames()) clip->addFrameScript(static_cast<int>(frame), script);
-    else return false;
+    if (label) {
+      auto f = frameOfLabel(*clip, label, "addFrameScript");
+      if (!f) return false;
+      frame = *f;
+    }
+    if (frame < 1 || frame > clip->totalFrames()) return false;
+    clip->addFrameScript(static_cast<int>(frame), script);
     return true;
   } catch (...) {
     return false;
@@ -1071,16 +1075,26 @@ bool LuaSandbox::findInto(const Target& from, const char* what, bool byPath, Tar
   }
 }
 
+std::optional<int> LuaSandbox::frameOfLabel(const Clip& clip, const char* label, const char* what) const {
+  std::optional<int> f = clip.frameOf(label);
+  if (!f) {
+    // No more of the label than a log line holds: a script may name one of any length.
+    std::string_view shown = std::string_view(label).substr(0, limits_.logLineBytes);
+    diagnostic(what, "clip " + clip.name + " has no label " + std::string(shown));
+  }
+  return f;
+}
+
 void LuaSandbox::goTo(const Target& h, bool play, std::int64_t frame, const char* label) noexcept {
   try {
     auto o = reach(h);
     auto* clip = o ? o->as<Clip>() : nullptr;
     if (!clip) return;
-    int f = static_cast<int>(std::clamp<std::int64_t>(frame, INT32_MIN / 2, INT32_MAX / 2));
-    if (label && play) clip->gotoAndPlay(std::string_view(label));
-    else if (label) clip->gotoAndStop(std::string_view(label));
-    else if (play) clip->gotoAndPlay(f);
-    else clip->gotoAndStop(f);
+    std::optional<int> f = static_cast<int>(std::clamp<std::int64_t>(frame, INT32_MIN / 2, INT32_MAX / 2));
+    if (label) f = frameOfLabel(*clip, label, "goto");
+    if (!f) return;
+    if (play) clip->gotoAndPlay(*f);
+    else clip->gotoAndStop(*f);
   } catch (const std::exception& e) {
     diagnostic("goto", e.what());
   } catch (...) {

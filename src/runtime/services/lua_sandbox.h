@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -130,6 +131,9 @@ class LuaSandbox : public std::enable_shared_from_this<LuaSandbox> {
   int pushLabel(lua_State* L, const Target& h) noexcept;
   bool findInto(const Target& from, const char* what, bool byPath, Target& out) noexcept;
   void goTo(const Target& h, bool play, std::int64_t frame, const char* label) noexcept;
+  // The clip's frame of that label; without one, says so in the module's log, within its limit,
+  // for the call `what`.
+  std::optional<int> frameOfLabel(const Clip& clip, const char* label, const char* what) const;
   void setPlaying(const Target& h, bool play) noexcept;
   bool frameInfo(const Target& h, int& current, int& total) noexcept;
   // The target while the module lives and the target is not destroyed; null otherwise.
