@@ -60,6 +60,33 @@ void press(rt::Runtime& runtime, rt::Point p) {
   runtime.advance(17);
 }
 
+// The test room with a module's script run on it, as a loaded module's, but with all the wall
+// time its main chunk needs: for tests of the frames after the load, which a slow or loaded
+// machine must not fail by stopping the main chunk for its time. Otherwise the module has
+// `limits`. The room is on the stage while this lives.
+struct RoomModule {
+  RoomModule(rt::Runtime& runtime, const std::string& script, const rt::ModuleShell& shell = {}, rt::ScriptLimits limits = {}) {
+    library.loadText(roomLibrary().dump(), "room.json");
+    room->attachSymbol(*library.find("Room"));
+    limits.loadMs = 60'000;
+    sandbox = rt::LuaSandbox::create("m", limits, error);
+    ok = sandbox && sandbox->bind(*room, shell, error) && sandbox->run(script, error);
+    runtime.stage().addChild(room);
+  }
+  RoomModule(const RoomModule&) = delete;
+  RoomModule& operator=(const RoomModule&) = delete;
+  ~RoomModule() {
+    room->destroy();
+    if (auto* parent = room->parent()) parent->removeChild(*room);
+  }
+
+  rt::Library library;
+  std::shared_ptr<rt::Clip> room = std::make_shared<rt::Clip>();
+  std::shared_ptr<rt::LuaSandbox> sandbox;
+  std::string error;
+  bool ok = false;
+};
+
 TEST(ModuleLoader, ScriptRunsItsFrameScriptsAndTimers) {
   rt::Runtime runtime;
   auto m = rt::loadModule(package(R"(
@@ -416,21 +443,20 @@ TEST(ModuleLoader, AModuleThatOverrunsAgainAndAgainIsStopped) {
   rt::Runtime runtime;
   Calls calls;
   testing::internal::CaptureStderr();
-  auto m = rt::loadModule(package(R"(
+  RoomModule m(runtime, R"(
     for i = 1, 999 do setInterval(1, function() while true do end end) end
     for i = 1, 20000 do print("flood", i) end
     setInterval(200, function() shell.hit() end)
-  )"), calls.shell({"hit"}), "m");
-  ASSERT_TRUE(m.ok()) << m.error;
-  runtime.stage().addChild(m.main);
+  )", calls.shell({"hit"}));
+  ASSERT_TRUE(m.ok) << m.error;
   std::chrono::steady_clock::duration longest{};
   for (int frame = 0; frame < 120; ++frame) {
     auto start = std::chrono::steady_clock::now();
     runtime.advance(rt::Runtime::frameMs());
     longest = std::max(longest, std::chrono::steady_clock::now() - start);
   }
-  m.main->destroy();
-  m.main.reset();
+  m.room->destroy();  // and the state goes with it, as with a loaded module's clip
+  m.sandbox.reset();
   runtime.releaseRetired();
   std::string err = testing::internal::GetCapturedStderr();
   std::cout << "longest frame: " << std::chrono::duration<double, std::milli>(longest).count() << " ms\n";
@@ -447,14 +473,13 @@ TEST(ModuleLoader, AModuleThatRunsOutOfMemoryAgainAndAgainIsStopped) {
   rt::Runtime runtime;
   Calls calls;
   testing::internal::CaptureStderr();
-  auto m = rt::loadModule(package(R"(
+  RoomModule m(runtime, R"(
     keep, some, big = {}, string.rep('k', 7000), string.rep('x', 100000)
     for i = 1, 2000 do keep[i] = some .. i end
     for i = 1, 300 do setInterval(1, function() keep[#keep + 1] = big .. i end) end
     setInterval(200, function() shell.hit() end)
-  )"), calls.shell({"hit"}), "m");
-  ASSERT_TRUE(m.ok()) << m.error;
-  runtime.stage().addChild(m.main);
+  )", calls.shell({"hit"}));
+  ASSERT_TRUE(m.ok) << m.error;
   for (int frame = 0; frame < 30; ++frame) runtime.advance(rt::Runtime::frameMs());
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("out of memory"), std::string::npos) << err.substr(0, 2000);
@@ -471,20 +496,14 @@ TEST(ModuleLoader, HandlesDoNotOutgrowTheModulesWork) {
       {"2,000 listeners on the root", "for i = 1, 2000 do root:on('move', function(obj) obj:find('msg') end) end", true},
       {"300 timers finding objects", "for i = 1, 300 do setInterval(1, function() for k = 1, 10 do root:find('msg') end end) end", false},
   };
-  rt::Library library;
-  library.loadText(roomLibrary().dump(), "room.json");
   for (const auto& c : cases) {
     rt::Runtime runtime;
-    auto room = std::make_shared<rt::Clip>();
-    room->attachSymbol(*library.find("Room"));
-    std::string error;
-    // What is measured is memory and the frame's length against a bound of its own: the wall
-    // time budget is wide, so a slow or loaded machine does not stop the module for its time.
+    // What is measured is memory and the frame's length against a bound of its own: the frames'
+    // wall time budget is wide too, so a slow or loaded machine does not stop the module for its time.
     rt::ScriptLimits limits;
     limits.frameMs = 1000;
-    auto sandbox = rt::LuaSandbox::create("m", limits, error);
-    ASSERT_TRUE(sandbox && sandbox->bind(*room, {}, error) && sandbox->run(c.script, error)) << c.what << ": " << error;
-    runtime.stage().addChild(room);
+    RoomModule m(runtime, c.script, {}, limits);
+    ASSERT_TRUE(m.ok) << c.what << ": " << m.error;
     std::chrono::steady_clock::duration longest{};
     std::size_t most = 0;
     for (int frame = 0; frame < 100; ++frame) {
@@ -492,13 +511,13 @@ TEST(ModuleLoader, HandlesDoNotOutgrowTheModulesWork) {
       if (c.moves) runtime.input.pointerMove({100.0 + frame % 50, 100});
       runtime.advance(rt::Runtime::frameMs());
       longest = std::max(longest, std::chrono::steady_clock::now() - start);
-      most = std::max(most, sandbox->memoryInUse());
+      most = std::max(most, m.sandbox->memoryInUse());
     }
     std::cout << c.what << ": longest frame " << std::chrono::duration<double, std::milli>(longest).count()
               << " ms, most memory " << (most >> 10) << " KiB\n";
     EXPECT_LT(longest, std::chrono::seconds(1)) << c.what;
     EXPECT_LT(most, std::size_t{1} << 20) << c.what;
-    EXPECT_FALSE(sandbox->stopped()) << c.what;
+    EXPECT_FALSE(m.sandbox->stopped()) << c.what;
   }
 }
 
@@ -656,17 +675,16 @@ TEST(ModuleLoader, ShellFunctionsCallThroughMarkedOnesOnceAFrame) {
   Calls calls;
   rt::ModuleShell shell = calls.shell({"incFunc", "scoreFunc12", "showOptions"});
   shell.oncePerFrame = {"incFunc", "scoreFunc12"};
-  auto m = rt::loadModule(package(R"(
+  RoomModule m(runtime, R"(
     assert(shell.nothing == nil)
     for i = 1, 100000 do shell.incFunc() end
     shell.scoreFunc12()
     shell.showOptions()
     shell.showOptions()
     setTimeout(1, function() shell.incFunc() shell.incFunc() end)
-  )"), shell);
-  ASSERT_TRUE(m.ok()) << m.error;
+  )", shell);
+  ASSERT_TRUE(m.ok) << m.error;
   EXPECT_EQ(calls.log, (std::vector<std::string>{"incFunc", "scoreFunc12", "showOptions", "showOptions"}));
-  runtime.stage().addChild(m.main);
   runtime.advance(50);
   EXPECT_EQ(calls.log.size(), 5u);
   EXPECT_EQ(calls.log.back(), "incFunc");
