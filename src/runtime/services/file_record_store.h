@@ -18,10 +18,12 @@ namespace rt {
 // syncs the folder, so a crash leaves either the old or the new record, never a mix. A file that
 // cannot be read back is moved aside to <name>.json.broken-<N> and the record opens empty.
 //
-// Other programs may keep the same folder (a second copy of the game): every flush and save, and
-// the read at open, hold the lock file <folder>/.<name>.json.lock, waiting at most two seconds for
-// another program's write to end. Under it the file is read again, so a broken file that turns up
-// is moved aside before anything is written, and a save starts from what the other wrote.
+// Other programs may keep the same folder (a second copy of the game): every flush and save holds
+// the lock file <folder>/.<name>.json.lock, waiting at most two seconds for another program's
+// write to end. Under it the file is read again, so a broken file that turns up is moved aside
+// before anything is written, and a save starts from what the other wrote. The read at open needs
+// no lock, as the file is only ever replaced whole; a broken file found then is moved aside under
+// the lock, if it is still broken.
 class FileRecordStore : public RecordStore {
  public:
   // The folder is created on the first flush if it does not exist.
