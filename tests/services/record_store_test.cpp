@@ -299,6 +299,10 @@ TEST(FileRecordStore, StaleTemporaryFilesOfDeadWritersAreCleared) {
 
 // ---- other programs on the same folder -----------------------------------
 
+// A wait for the lock that no stall of a loaded machine outlasts, where a save that waits in
+// vain would fail the test for the machine's sake.
+constexpr std::chrono::milliseconds kPatientLockWait = std::chrono::minutes(1);
+
 // Two programs saving one record at the same moments, each its own keys: every save starts from
 // what the other stored, so no confirmed save is lost.
 TEST(FileRecordStoreShared, TwoProgramsSavingAtOnceLoseNothing) {
@@ -312,7 +316,7 @@ TEST(FileRecordStoreShared, TwoProgramsSavingAtOnceLoseNothing) {
     ASSERT_GE(programs[p], 0);
     if (programs[p] > 0) continue;
     ::close(go[1]);
-    FileRecordStore store(dir.path());
+    FileRecordStore store(dir.path(), kPatientLockWait);
     auto rec = store.open("save");
     char start;
     if (::read(go[0], &start, 1) != 0) ::_exit(2);  // both start when the pipe closes
@@ -359,7 +363,7 @@ TEST(FileRecordStoreShared, AFileBrokenSinceOpenIsSetAsideBeforeAWrite) {
 // a line in the log, runs its change on what this program has, and writes nothing.
 TEST(FileRecordStoreShared, ALockHeldForGoodMakesTheSaveFailNotWait) {
   TempDir dir;
-  FileRecordStore store(dir.path());
+  FileRecordStore store(dir.path(), std::chrono::milliseconds(200));
   auto rec = store.open("save");
   ASSERT_TRUE(rec->flush());
   int held = ::open((dir.path() / ".save.json.lock").c_str(), O_RDWR);

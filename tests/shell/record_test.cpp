@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -200,7 +201,9 @@ TEST(Record, TwoCopiesSavingAtOnceLoseNothing) {
     ASSERT_GE(copies[copy], 0);
     if (copies[copy] > 0) continue;
     ::close(go[1]);
-    ShellRun run(WithRecords(std::make_unique<rt::FileRecordStore>(folder)));
+    // Each waits for the other as long as a loaded machine may need, where the game gives up
+    // after two seconds: a save that waits in vain would fail the test for the machine's sake.
+    ShellRun run(WithRecords(std::make_unique<rt::FileRecordStore>(folder, std::chrono::minutes(1))));
     char start;
     if (::read(go[0], &start, 1) != 0) ::_exit(2);  // both start when the pipe closes
     // Each level saves and scores, which saves again; every save writes all the copy knows.

@@ -38,8 +38,6 @@ constexpr std::size_t kMaxFileBytes = 16u << 20;
 constexpr std::size_t kMaxNameLength = 200;
 constexpr int kMaxBrokenSuffix = 100000;
 constexpr int kMaxInterruptedRetries = 100;
-// How long a write waits for another program's write of the same record to end.
-constexpr auto kLockWait = std::chrono::seconds(2);
 
 void logLine(const std::string& line) { std::cerr << (line + '\n') << std::flush; }
 
@@ -349,7 +347,8 @@ bool writeRecord(const fs::path& folder, const std::string& name, const Record::
 // record to write it, or moves a broken one aside, holds it: their steps never interleave.
 class FileLock {
  public:
-  explicit FileLock(const fs::path& path) : fd_(openFile(path)) { take(path); }
+  // Waits at most `wait` for another program to let go of it.
+  FileLock(const fs::path& path, std::chrono::milliseconds wait) : fd_(openFile(path)) { take(path, wait); }
   bool held() const { return held_; }
   const std::string& error() const { return error_; }
 
@@ -361,14 +360,14 @@ class FileLock {
     } while (fd < 0 && errno == EINTR);
     return fd;
   }
-  void take(const fs::path& path);
+  void take(const fs::path& path, std::chrono::milliseconds wait);
 
   Fd fd_;
   bool held_ = false;
   std::string error_;
 };
 
-void FileLock::take(const fs::path& path) {
+void FileLock::take(const fs::path& path, std::chrono::milliseconds wait) {
   if (!fd_.valid()) {
     error_ = "cannot open the lock file " + path.string() + ": " + errnoText(errno);
     return;
@@ -380,7 +379,7 @@ void FileLock::take(const fs::path& path) {
   }
   // Another program's save holds it for a few milliseconds; one that holds it far longer is
   // stuck, and waiting on it must not stop this program.
-  const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+  const auto deadline = std::chrono::steady_clock::now() + wait;
   auto pause = std::chrono::milliseconds(1);
   for (;;) {
     if (::flock(fd_.get(), LOCK_EX | LOCK_NB) == 0) {
@@ -393,7 +392,9 @@ void FileLock::take(const fs::path& path) {
       return;
     }
     if (std::chrono::steady_clock::now() >= deadline) {
-      error_ = "another program has held " + path.string() + " for " + std::to_string(kLockWait.count()) + " s";
+      char held[32];
+      std::snprintf(held, sizeof held, "%g s", std::chrono::duration<double>(wait).count());
+      error_ = "another program has held " + path.string() + " for " + held;
       return;
     }
     std::this_thread::sleep_for(pause);
@@ -406,12 +407,13 @@ void FileLock::take(const fs::path& path) {
 // One record's file and its lock file in a folder, with the steps that read and write them.
 class RecordFile {
  public:
-  RecordFile(fs::path folder, const std::string& name)
+  RecordFile(fs::path folder, const std::string& name, std::chrono::milliseconds lockWait)
       : folder_(std::move(folder)),
         name_(name),
         who_("record " + quoted(name)),
         path_(folder_ / (name + ".json")),
-        lockPath_(folder_ / ("." + name + ".json.lock")) {}
+        lockPath_(folder_ / ("." + name + ".json.lock")),
+        lockWait_(lockWait) {}
 
   // What the file holds; a broken file is moved aside with a log line and reads as empty.
   Record::Map open() const {
@@ -419,7 +421,7 @@ class RecordFile {
     if (now.found == Found::Broken) {
       // Moved aside under the lock, and only if still broken then: another program may have put
       // a good record in its place meanwhile.
-      FileLock lock(lockPath_);
+      FileLock lock(lockPath_, lockWait_);
       now = load();
       if (now.found == Found::Broken) {
         moveAside(now.problem, "started the record empty", "started the record empty and will not save over it");
@@ -484,7 +486,7 @@ class RecordFile {
     std::error_code ec;
     fs::create_directories(folder_, ec);
     if (ec) return refuse("cannot create the folder " + folder_.string() + ": " + ec.message());
-    lock.emplace(lockPath_);
+    lock.emplace(lockPath_, lockWait_);
     if (!lock->held()) return refuse(lock->error());
     Loaded now = load();
     if (now.found == Found::Broken) {
@@ -502,11 +504,13 @@ class RecordFile {
   fs::path folder_;
   std::string name_, who_;
   fs::path path_, lockPath_;
+  std::chrono::milliseconds lockWait_;
 };
 
 }  // namespace
 
-FileRecordStore::FileRecordStore(fs::path folder) : folder_(std::move(folder)) {}
+FileRecordStore::FileRecordStore(fs::path folder, std::chrono::milliseconds lockWait)
+    : folder_(std::move(folder)), lockWait_(lockWait) {}
 
 bool FileRecordStore::validName(std::string_view name) {
   if (name.empty() || name.size() > kMaxNameLength || name.front() == '.') return false;
@@ -528,7 +532,7 @@ std::shared_ptr<Record> FileRecordStore::open(const std::string& name) {
   if (auto it = open_.find(name); it != open_.end()) return it->second;
 
   removeStaleTemps(folder_, name);
-  auto file = std::make_shared<const RecordFile>(folder_, name);
+  auto file = std::make_shared<const RecordFile>(folder_, name, lockWait_);
   auto record = std::make_shared<Record>(
       name, file->open(), [file](const std::string&, const Record::Map& values) { return file->write(values); },
       [file](const std::string&, Record::Map& values, const std::function<void()>& change) {

@@ -1,5 +1,6 @@
 #pragma once
 // Records kept as one JSON file each in a folder, written atomically.
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -19,15 +20,18 @@ namespace rt {
 // cannot be read back is moved aside to <name>.json.broken-<N> and the record opens empty.
 //
 // Other programs may keep the same folder (a second copy of the game): every flush and save holds
-// the lock file <folder>/.<name>.json.lock, waiting at most two seconds for another program's
-// write to end. Under it the file is read again, so a broken file that turns up is moved aside
+// the lock file <folder>/.<name>.json.lock, waiting at most `lockWait` (two seconds unless told)
+// for another program's write to end. Under it the file is read again, so a broken file that turns up is moved aside
 // before anything is written, and a save starts from what the other wrote. The read at open needs
 // no lock, as the file is only ever replaced whole; a broken file found then is moved aside under
 // the lock, if it is still broken.
 class FileRecordStore : public RecordStore {
  public:
+  // How long a write waits for another program's write of the same record to end, unless told.
+  static constexpr std::chrono::milliseconds kLockWait{2000};
+
   // The folder is created on the first flush if it does not exist.
-  explicit FileRecordStore(std::filesystem::path folder);
+  explicit FileRecordStore(std::filesystem::path folder, std::chrono::milliseconds lockWait = kLockWait);
 
   // Throws std::invalid_argument for a name that is not a plain name (see validName).
   std::shared_ptr<Record> open(const std::string& name) override;
@@ -40,6 +44,7 @@ class FileRecordStore : public RecordStore {
 
  private:
   std::filesystem::path folder_;
+  std::chrono::milliseconds lockWait_;
   std::map<std::string, std::shared_ptr<Record>> open_;
 };
 
