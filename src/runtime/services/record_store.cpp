@@ -61,10 +61,6 @@ std::optional<Value> Record::get(const std::string& key) const {
 bool Record::flush() { return writer_ ? writer_(name_, values_) : false; }
 
 bool Record::save(const std::function<void(Record&)>& change) {
-  if (!saver_) {
-    change(*this);
-    return flush();
-  }
   return saver_(name_, values_, [&] { change(*this); });
 }
 

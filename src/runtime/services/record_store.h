@@ -28,8 +28,7 @@ class Record {
   // stored now, runs the change on them (always, once, also when it then fails) and writes them;
   // true when they are stored durably.
   using Saver = std::function<bool(const std::string& name, Map& values, const std::function<void()>& change)>;
-  // Without a saver, save() runs the change on the values as they are and flushes.
-  Record(std::string name, Map values, Writer writer, Saver saver = {});
+  Record(std::string name, Map values, Writer writer, Saver saver);
 
   const std::string& name() const { return name_; }
   std::optional<Value> get(const std::string& key) const;
