@@ -489,14 +489,24 @@ void Painter::paintImage(const ShapeDef& s, const Matrix& full, double alpha) {
   SDL_RenderGeometry(renderer_, img->tex.get(), v, 4, idx, 6);
 }
 
+namespace {
+
+// A glow is drawn as this many layers, each of this alpha, one over another: the outer glow as
+// rings widening to the blur, the inner one as insets of the outline shading to its depth.
+constexpr int kGlowLayers = 6;
+double glowLayerAlpha(const GlowFilter& g, double alpha) {
+  return std::clamp(alpha * g.alpha * std::clamp(0.12 * g.strength, 0.0, 0.5), 0.0, 1.0);
+}
+
+}  // namespace
+
 void Painter::paintGlow(const DisplayObject& o, const GlowFilter& g, const Matrix& m, double alpha) {
   Rect b = o.getBounds(&o);
   if (b.empty) return;
   Matrix full = view_ * m;
-  constexpr int kLayers = 6;
-  double layerAlpha = alpha * g.alpha * std::clamp(0.12 * g.strength, 0.0, 0.5);
-  for (int i = kLayers; i >= 1; --i) {
-    double e = static_cast<double>(i) / kLayers, ex = g.blurX * e, ey = g.blurY * e;
+  double layerAlpha = glowLayerAlpha(g, alpha);
+  for (int i = kGlowLayers; i >= 1; --i) {
+    double e = static_cast<double>(i) / kGlowLayers, ex = g.blurX * e, ey = g.blurY * e;
     double r = std::max(ex, ey);
     std::vector<Point> local = roundedRectPath(b.x - ex, b.y - ey, b.w + 2 * ex, b.h + 2 * ey, r, r * lineScale(full));
     fillPath(transformed(full, local), g.colour, layerAlpha, true, true);
@@ -509,19 +519,18 @@ void Painter::paintInnerGlow(const DisplayObject& o, const GlowFilter& g, const 
   Matrix full = view_ * m;
   // As strong at the outline as the outer glow's layers there, fading to nothing at the blur's
   // depth: one ring of quads from each inset outline to the next, its colour shading between them.
-  constexpr int kLayers = 6;
-  double layerAlpha = std::clamp(alpha * g.alpha * std::clamp(0.12 * g.strength, 0.0, 0.5), 0.0, 1.0);
+  double layerAlpha = glowLayerAlpha(g, alpha);
   Caches& c = *caches_;
   int first = static_cast<int>(c.verts.size());
-  for (int i = 0; i <= kLayers; ++i) {
-    double e = static_cast<double>(i) / kLayers;
+  for (int i = 0; i <= kGlowLayers; ++i) {
+    double e = static_cast<double>(i) / kGlowLayers;
     double ex = std::min(g.blurX * e, b.w / 2), ey = std::min(g.blurY * e, b.h / 2);
-    SDL_Color col = colourOf(g.colour, 1 - std::pow(1 - layerAlpha, kLayers - i));
+    SDL_Color col = colourOf(g.colour, 1 - std::pow(1 - layerAlpha, kGlowLayers - i));
     for (Point p : {Point{b.x + ex, b.y + ey}, Point{b.right() - ex, b.y + ey}, Point{b.right() - ex, b.bottom() - ey},
                     Point{b.x + ex, b.bottom() - ey}})
       c.vertex(full.apply(p), col);
   }
-  for (int i = 0; i < kLayers; ++i)
+  for (int i = 0; i < kGlowLayers; ++i)
     for (int k = 0; k < 4; ++k) {
       int out = first + 4 * i, in = out + 4;
       c.quad(out + k, out + (k + 1) % 4, in + (k + 1) % 4, in + k);
