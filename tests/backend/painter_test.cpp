@@ -135,7 +135,6 @@ TEST_F(Painting, StageStretchesToAnyCanvasInEachDirection) {
   EXPECT_TRUE(near(canvas.pixel(155, 300), 0, 0, 0)) << str(canvas.pixel(155, 300));    // stage (310, 150)
 }
 
-// A frame drawn again only where the picture changed shows the same pixels as one drawn whole.
 // An inner glow lies inside the object's outline, over what it shows, strongest at the edge and
 // gone at the blur's depth.
 TEST_F(Painting, AnInnerGlowLiesInsideTheOutline) {
@@ -152,6 +151,7 @@ TEST_F(Painting, AnInnerGlowLiesInsideTheOutline) {
   EXPECT_TRUE(near(centre, 32, 32, 32)) << "centre: " << str(centre);
 }
 
+// A frame drawn again only where the picture changed shows the same pixels as one drawn whole.
 TEST_F(Painting, DrawingOnlyWhatChangedMatchesDrawingItAll) {
   auto* red = sceneC().child<rt::Clip>("red");
   auto* turned = sceneC().child<rt::Clip>("turned");
@@ -298,7 +298,6 @@ TEST(PaintingHugeSizes, DrawWithoutConversionsOutOfRange) {
     canvas.draw(runtime.stage(), nullptr, rt::sdl::repaintBox(after.changedSince(before), 1136, 640));
   }
 }
-
 
 // The painter's own drawing (boxes blended by its raster, shapes rasterised by it, upright text
 // copied plainly) against everything through the renderer's general calls: the same picture, each
