@@ -561,7 +561,8 @@ struct Entry {
 };
 }  // namespace
 
-LuaSandbox::LuaSandbox(Key, std::string name, ScriptLimits limits) : name_(std::move(name)), limits_(limits) {}
+LuaSandbox::LuaSandbox(Key, std::string name, ScriptLimits limits)
+    : name_(std::move(name)), limits_(limits), sweepAt_(kFirstSweep) {}
 
 LuaSandbox::~LuaSandbox() {
   // Nothing of the script runs during lua_close (it can set no finaliser); should anything

@@ -4,8 +4,9 @@
 // libraries. Memory and string sizes are capped by its allocator; the script's entries from the
 // game share one budget a frame (instructions, the library's work, wall time), so a hostile
 // script can neither exhaust nor hang the game. A module that spends its whole budget, or runs
-// out of memory, again and again is stopped: its scripts no longer run. What it writes to the log is rate-limited, and
-// each shell member it calls acts at most once a frame.
+// out of memory, again and again is stopped: its scripts no longer run. What it writes to the
+// log, and what its calls cause to be written, is rate-limited, and each shell member it calls
+// acts at most once a frame.
 //
 // Error discipline: Lua is built as C and raises errors with longjmp. Every entry from C++ into
 // Lua goes through lua_pcall, and the functions Lua calls (the glue in lua_sandbox.cpp) raise
@@ -169,7 +170,7 @@ class LuaSandbox : public std::enable_shared_from_this<LuaSandbox> {
   std::vector<std::uint32_t> freeSlots_;
   std::unordered_map<const DisplayObject*, std::uint32_t> slotOf_;
   std::uint64_t serials_ = 0;     // the last serial given to a slot
-  std::size_t sweepAt_ = 0;       // slots in use at which the next sweep is due
+  std::size_t sweepAt_;           // slots in use at which the next sweep is due
   const void* owner_ = nullptr;  // the module's main clip, owner of its listeners
   LifeToken life_;               // and its life
   std::vector<std::function<void()>> shell_;
