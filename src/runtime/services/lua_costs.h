@@ -16,4 +16,15 @@ struct ScriptCosts {
   int (*exhausted)(lua_State* L);
 };
 
+// Puts the functions into the table at `table`, each a closure whose first upvalue is `costs`.
+inline void setFunctionsWithCosts(lua_State* L, int table, const luaL_Reg* functions, const ScriptCosts* costs) {
+  lua_pushvalue(L, table);
+  lua_pushlightuserdata(L, const_cast<ScriptCosts*>(costs));
+  luaL_setfuncs(L, functions, 1);
+  lua_pop(L, 1);
+}
+
+// The costs of a function put in place by setFunctionsWithCosts.
+inline const ScriptCosts* costsOf(lua_State* L) { return static_cast<const ScriptCosts*>(lua_touserdata(L, lua_upvalueindex(1))); }
+
 }  // namespace rt

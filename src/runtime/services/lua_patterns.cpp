@@ -361,8 +361,6 @@ std::size_t startAt(lua_Integer pos, std::size_t len) {
   return len + static_cast<std::size_t>(pos) + 1;
 }
 
-const ScriptCosts* costsOf(lua_State* L) { return static_cast<const ScriptCosts*>(lua_touserdata(L, lua_upvalueindex(1))); }
-
 // A search in time linear in the subject, paid for by its length.
 const char* search(lua_State* L, const ScriptCosts* c, const char* s, std::size_t ls, const char* p, std::size_t lp) {
   std::int64_t cost = 1 + static_cast<std::int64_t>((ls + lp) / kBytesPerStep);
@@ -570,13 +568,8 @@ int gsub(lua_State* L) {
 }  // namespace
 
 void installPatternFunctions(lua_State* L, int stringTable, const ScriptCosts* costs) {
-  stringTable = lua_absindex(L, stringTable);
   const luaL_Reg fns[] = {{"find", find}, {"match", matchFirst}, {"gmatch", gmatch}, {"gsub", gsub}, {nullptr, nullptr}};
-  for (const luaL_Reg* f = fns; f->name; ++f) {
-    lua_pushlightuserdata(L, const_cast<ScriptCosts*>(costs));
-    lua_pushcclosure(L, f->func, 1);
-    lua_setfield(L, stringTable, f->name);
-  }
+  setFunctionsWithCosts(L, stringTable, fns, costs);
 }
 
 }  // namespace rt

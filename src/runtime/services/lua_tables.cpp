@@ -22,8 +22,6 @@ constexpr std::size_t kLookAtBytes = 4096;  // a comparison of strings this long
 
 enum Need { kRead = 1, kWrite = 2, kLength = 4 };
 
-const ScriptCosts* costsOf(lua_State* L) { return static_cast<const ScriptCosts*>(lua_touserdata(L, lua_upvalueindex(1))); }
-
 // Pays up front for work of `cost` instructions, raising when the budget cannot pay for it or
 // the script's time is over.
 void payFor(lua_State* L, double cost) {
@@ -230,11 +228,7 @@ void installTableFunctions(lua_State* L, int tableLib, const ScriptCosts* costs)
   tableLib = lua_absindex(L, tableLib);
   const luaL_Reg fns[] = {{"insert", insert}, {"remove", remove}, {"move", move}, {"concat", concat},
                           {"unpack", unpack}, {nullptr, nullptr}};
-  for (const luaL_Reg* f = fns; f->name; ++f) {
-    lua_pushlightuserdata(L, const_cast<ScriptCosts*>(costs));
-    lua_pushcclosure(L, f->func, 1);
-    lua_setfield(L, tableLib, f->name);
-  }
+  setFunctionsWithCosts(L, tableLib, fns, costs);
   lua_pushlightuserdata(L, const_cast<ScriptCosts*>(costs));
   lua_getfield(L, tableLib, "sort");
   lua_pushcclosure(L, sort, 2);
