@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/content/utf8.h"
+
 namespace rt {
 
 namespace {
@@ -150,23 +152,6 @@ void appendUtf8(std::string& out, std::uint32_t cp) {
     out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
-}
-
-// The length of the well-formed UTF-8 sequence that starts at `at` with a byte of 0x80 or more,
-// or 0: no overlong forms, no surrogates, nothing above U+10FFFF.
-std::size_t utf8Length(std::string_view s, std::size_t at) {
-  auto b = [&](std::size_t i) { return at + i < s.size() ? static_cast<unsigned char>(s[at + i]) : 0u; };
-  unsigned b0 = b(0);
-  unsigned lo = 0x80, hi = 0xBF;  // the range of the second byte
-  std::size_t n = 0;
-  if (b0 >= 0xC2 && b0 <= 0xDF) n = 2;
-  else if (b0 >= 0xE0 && b0 <= 0xEF) n = 3, lo = b0 == 0xE0 ? 0xA0 : 0x80, hi = b0 == 0xED ? 0x9F : 0xBF;
-  else if (b0 >= 0xF0 && b0 <= 0xF4) n = 4, lo = b0 == 0xF0 ? 0x90 : 0x80, hi = b0 == 0xF4 ? 0x8F : 0xBF;
-  else return 0;
-  if (b(1) < lo || b(1) > hi) return 0;
-  for (std::size_t i = 2; i < n; ++i)
-    if (b(i) < 0x80 || b(i) > 0xBF) return 0;
-  return n;
 }
 
 }  // namespace
