@@ -309,7 +309,7 @@ void LetterDial::released() {
     if (!(iPending_ && n_ && d_) || !l->isSet("open30")) return;
     interstitial(*l);
     l->flags.set("pr3", true);
-    if (!destroyed() && onStage()) l->goView("boxpg");
+    if (room::standing(me)) l->goView("boxpg");
   }, me);
 }
 
