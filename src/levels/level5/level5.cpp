@@ -470,7 +470,7 @@ std::vector<TapCycleRow> tileRows() {
   colour.gate = {"a4"};
   colour.gateDelayMs = 100;
   colour.onMatch = {step::interstitial()};
-  // The solved screen sets a7; with the view left before the flag test, the test sets it.
+  // The solved screen's frame sets a7; with the view left before the gate is read, the step does.
   colour.handover = {step::piecesOff(), step::call("frfun2"), step::holderFrame(2, 0, "a7")};
   return {code, colour};
 }
