@@ -31,38 +31,6 @@ TEST_F(Level4, WalkthroughEndsWithSaveScoreAndEscapePageAfterElevenInterstitials
   EXPECT_EQ(g.host->scores[4], 5000000 / g.host->counts[4]);
 }
 
-// A step left pending when its view is left still writes the level, and still sends the room
-// to its view; nothing it offered is lost.
-TEST_F(Level4, StepsPendingWhenTheirViewIsLeftStillComeAbout) {
-  struct Case {
-    const char* name;
-    const char* marker;  // the walkthrough line of the step's start
-    const char* start;
-    double waitMs;
-    const char* after;   // what then holds
-  };
-  const Case cases[] = {
-      {"gift", "drag obj7 to r2hit", "drag obj7 to r2hit\ntap backbtn\n", 700, "expect flag open2 yes\nexpect view bg1\n"},
-      {"locker", "tap hits1", "tap hits1\ntap backbtn\n", 400,
-       "expect flag open4 yes\ntap hit11\nexpect frame draw2 3\nexpect visible thing10 yes\n"},
-      {"cupboard", "tap hits2", "tap hits2\ntap backbtn\n", 500,
-       "expect flag open11 yes\ntap hit9\nexpect frame draw3 4\nexpect visible thing5 yes\n"},
-      {"wire", "tap hits3", "tap hits3\ntap backbtn\n", 1300, "expect flag open12 yes\nexpect view z7\n"},
-      {"candle", "drag obj10 to r5hit", "drag obj10 to r5hit\ntap backbtn\n", 1100,
-       "expect flag open16 yes\nexpect flag temp15 no\ntap hit13\nexpect frame candle 2\nexpect visible thing15 yes\n"},
-      {"exit door", "tap hits6", "tap hits6\ntap backbtn\n", 750, "expect flag open32 yes\nexpect visible hit1 no\n"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Game game;
-    game.start("level4");
-    game.wait(20);
-    ASSERT_EQ(game.play(upTo(c.marker) + c.start), "");
-    game.wait(c.waitMs);
-    ASSERT_EQ(game.play(c.after), "");
-  }
-}
-
 TEST_F(Level4, TheExitDoorEndsTheRoomOnceWhetherTheHubWasEnteredOrAlreadyShown) {
   // Back on the hub before the door's last step: the door's send to the hub shown is an entry
   // of it, and the end runs there.

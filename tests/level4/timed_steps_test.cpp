@@ -1,5 +1,7 @@
 // Level 4's timed steps when the player leaves their view by back, or comes back to it, before
-// they end: the dials' late checks, the gift, the wire, the locker and the cupboard.
+// they end: the dials' late checks, the gift, the wire, the locker, the cupboard, the candle and
+// the exit door. A step left pending still writes the level and still sends the room to its
+// view; nothing it offered is lost.
 #include <gtest/gtest.h>
 
 #include "../room/timed_steps.h"
@@ -37,7 +39,17 @@ INSTANTIATE_TEST_SUITE_P(
                  "expect view bg1\nexpect flag open2 yes\nexpect frame gift/g1 4\nexpect visible hit8 no\nexpect visible backbtn no\n"},
         // The wire mending, its view left for "z7", where the system comes on.
         StepCase{"Wire", upTo("tap obj5\ntap hits3"), "tap obj5\ntap hits3\ntap backbtn\ntap hit4\nexpect view z7\n", 1300,
-                 "expect view z7\nexpect flag open12 yes\nexpect frame system 2\nexpect visible g3hit no\nexpect visible backbtn yes\n"}),
+                 "expect view z7\nexpect flag open12 yes\nexpect frame system 2\nexpect visible g3hit no\nexpect visible backbtn yes\n"},
+        // The wire mending, left for the hub: its step sends the room on to "z7" all the same.
+        StepCase{"WireLeftForTheHub", upTo("tap hits3"), "tap hits3\ntap backbtn\n", 1300, "expect flag open12 yes\nexpect view z7\n"},
+        // The locker, the cupboard and the candle, each entered again once its steps are done.
+        StepCase{"Locker", upTo("tap hits1"), "tap hits1\ntap backbtn\n", 400,
+                 "expect flag open4 yes\ntap hit11\nexpect frame draw2 3\nexpect visible thing10 yes\n"},
+        StepCase{"Cupboard", upTo("tap hits2"), "tap hits2\ntap backbtn\n", 500,
+                 "expect flag open11 yes\ntap hit9\nexpect frame draw3 4\nexpect visible thing5 yes\n"},
+        StepCase{"Candle", upTo("drag obj10 to r5hit"), "drag obj10 to r5hit\ntap backbtn\n", 1100,
+                 "expect flag open16 yes\nexpect flag temp15 no\ntap hit13\nexpect frame candle 2\nexpect visible thing15 yes\n"},
+        StepCase{"ExitDoor", upTo("tap hits6"), "tap hits6\ntap backbtn\n", 750, "expect flag open32 yes\nexpect visible hit1 no\n"}),
     roomtest::stepCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
