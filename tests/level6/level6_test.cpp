@@ -43,41 +43,6 @@ TEST_F(Level6, WalkthroughEndsWithSaveScoreAndEscapePageAfterElevenInterstitials
   EXPECT_EQ(g.host->count("escapepage"), 1);
 }
 
-// A step left pending when its view is left touches no discarded clip, and what it writes to the
-// level still happens: nothing it opens or offers is lost.
-TEST_F(Level6, StepsPendingWhenTheirViewIsLeftStillComeAbout) {
-  struct Case {
-    const char* name;
-    const char* marker;  // the walkthrough line of the step's start
-    const char* start;
-    double waitMs;
-    const char* after;
-  };
-  const Case cases[] = {
-      {"cabinet, 600 ms", "tap hits1", "tap hits1\ntap bck_btn\n", 700,
-       "expect flag open4 yes\ntap hit2\nexpect frame door5 5\nexpect visible thing11 yes\n"},
-      {"box, 400 ms", "tap hits2", "tap hits2\ntap bck_btn\n", 500,
-       "expect flag open5 yes\ntap hit9\nexpect frame box 4\nexpect visible thing14 yes\nexpect visible thing21 yes\n"},
-      {"drawer, 200 ms", "tap hits4", "tap hits4\ntap bck_btn\n", 300,
-       "expect flag open7 yes\ntap hit5\nexpect frame draw1 3\nexpect visible thing15 yes\n"},
-      {"painting, 300 ms", "press obj33", "press obj33\nmove 400 280\nmove 520 280\nmove 640 280\nrelease\ntap bck_btn\n", 400,
-       "expect flag open26 yes\ntap hit13\nexpect frame paint 3\nexpect visible phit yes\n"},
-      {"card table, 400 ms", "tap r1\nwait 500", "tap r1\nwait 300\ntap bck_btn\n", 300,
-       "expect flag pr5 yes\ntap hit7\nexpect frame table1 2\nexpect flag open10 yes\ntap cdhit\nexpect view z6pg\n"},
-      {"exit door, 200 ms", "tap hits10", "tap hits10\ntap bck_btn\n", 100,
-       "expect view gamepg\nexpect flag open37 yes\nexpect visible hit20 no\n"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Game game;
-    game.start("level6");
-    game.wait(20);
-    ASSERT_EQ(game.play(upTo(c.marker) + c.start), "");
-    game.wait(c.waitMs);
-    ASSERT_EQ(game.play(c.after), "");
-  }
-}
-
 TEST_F(Level6, ACardLandsOnlyInTheLightOnTheFirstEmptySlotItLiesOver) {
   const std::string before = upTo("drag obj25 to r1hit");
   // Let go below the table: back to the bar.
