@@ -437,55 +437,44 @@ TEST(ModuleLoader, TableFunctionsMeanWhatTheManualSays) {
   EXPECT_TRUE(m.ok()) << m.error;
 }
 
-// A module that spends its whole time for a frame again and again is stopped with one line,
-// and a flood of its log lines is cut to a few a second with a count of what was dropped.
-TEST(ModuleLoader, AModuleThatOverrunsAgainAndAgainIsStopped) {
-  rt::Runtime runtime;
-  Calls calls;
-  testing::internal::CaptureStderr();
-  RoomModule m(runtime, R"(
-    for i = 1, 999 do setInterval(1, function() while true do end end) end
-    for i = 1, 20000 do print("flood", i) end
-    setInterval(200, function() shell.hit() end)
-  )", calls.shell({"hit"}));
-  ASSERT_TRUE(m.ok) << m.error;
-  std::chrono::steady_clock::duration longest{};
-  for (int frame = 0; frame < 120; ++frame) {
-    auto start = std::chrono::steady_clock::now();
-    runtime.advance(rt::Runtime::frameMs());
-    longest = std::max(longest, std::chrono::steady_clock::now() - start);
+// A module that spends its whole time for a frame again and again is stopped with one line, and
+// so is one whose scripts fail on memory frame after frame: each failed allocation costs the
+// collector a pass over all the module's memory. No frame takes long meanwhile, and a flood of
+// the module's log lines is cut to a few a second with a count of what was dropped.
+TEST(ModuleLoader, AModuleThatOverrunsOrRunsOutOfMemoryAgainAndAgainIsStopped) {
+  struct Case { const char* what; const char* script; int frames; std::vector<std::string> mentions; long lines; } cases[] = {
+      {"overruns", R"(
+         for i = 1, 999 do setInterval(1, function() while true do end end) end
+         for i = 1, 20000 do print("flood", i) end
+       )", 120, {"module m: stopped: ", "lines dropped"}, 30},
+      {"runs out of memory", R"(
+         keep, some, big = {}, string.rep('k', 7000), string.rep('x', 100000)
+         for i = 1, 2000 do keep[i] = some .. i end
+         for i = 1, 300 do setInterval(1, function() keep[#keep + 1] = big .. i end) end
+       )", 30, {"module m: stopped: ", "out of memory"}, 10},
+  };
+  for (const auto& c : cases) {
+    rt::Runtime runtime;
+    Calls calls;
+    testing::internal::CaptureStderr();
+    RoomModule m(runtime, c.script + std::string("setInterval(200, function() shell.hit() end)"), calls.shell({"hit"}));
+    ASSERT_TRUE(m.ok) << c.what << ": " << m.error;
+    std::chrono::steady_clock::duration longest{};
+    for (int frame = 0; frame < c.frames; ++frame) {
+      auto start = std::chrono::steady_clock::now();
+      runtime.advance(rt::Runtime::frameMs());
+      longest = std::max(longest, std::chrono::steady_clock::now() - start);
+    }
+    m.room->destroy();  // and the state goes with it, as with a loaded module's clip
+    m.sandbox.reset();
+    runtime.releaseRetired();
+    std::string err = testing::internal::GetCapturedStderr();
+    std::cout << c.what << ": longest frame " << std::chrono::duration<double, std::milli>(longest).count() << " ms\n";
+    EXPECT_LT(longest, std::chrono::milliseconds(1000)) << c.what;
+    for (const auto& mention : c.mentions) EXPECT_NE(err.find(mention), std::string::npos) << c.what << ": " << err.substr(0, 2000);
+    EXPECT_LT(std::count(err.begin(), err.end(), '\n'), c.lines) << c.what << ": " << err.substr(0, 2000);
+    EXPECT_TRUE(calls.log.empty()) << c.what << ": nothing of a stopped module runs";
   }
-  m.room->destroy();  // and the state goes with it, as with a loaded module's clip
-  m.sandbox.reset();
-  runtime.releaseRetired();
-  std::string err = testing::internal::GetCapturedStderr();
-  std::cout << "longest frame: " << std::chrono::duration<double, std::milli>(longest).count() << " ms\n";
-  EXPECT_LT(longest, std::chrono::milliseconds(1000));
-  EXPECT_NE(err.find("module m: stopped: "), std::string::npos) << err.substr(0, 2000);
-  EXPECT_NE(err.find("lines dropped"), std::string::npos) << err.substr(0, 2000);
-  EXPECT_LT(std::count(err.begin(), err.end(), '\n'), 30) << err.substr(0, 2000);
-  EXPECT_TRUE(calls.log.empty()) << "nothing of a stopped module runs";
-}
-
-// A module whose scripts fail on memory frame after frame is stopped the same way: each failed
-// allocation costs the collector a pass over all the module's memory.
-TEST(ModuleLoader, AModuleThatRunsOutOfMemoryAgainAndAgainIsStopped) {
-  rt::Runtime runtime;
-  Calls calls;
-  testing::internal::CaptureStderr();
-  RoomModule m(runtime, R"(
-    keep, some, big = {}, string.rep('k', 7000), string.rep('x', 100000)
-    for i = 1, 2000 do keep[i] = some .. i end
-    for i = 1, 300 do setInterval(1, function() keep[#keep + 1] = big .. i end) end
-    setInterval(200, function() shell.hit() end)
-  )", calls.shell({"hit"}));
-  ASSERT_TRUE(m.ok) << m.error;
-  for (int frame = 0; frame < 30; ++frame) runtime.advance(rt::Runtime::frameMs());
-  std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("out of memory"), std::string::npos) << err.substr(0, 2000);
-  EXPECT_NE(err.find("module m: stopped: "), std::string::npos) << err.substr(0, 2000);
-  EXPECT_LT(std::count(err.begin(), err.end(), '\n'), 10) << err.substr(0, 2000);
-  EXPECT_TRUE(calls.log.empty()) << "nothing of a stopped module runs";
 }
 
 // What a script is handed for an object is freed as the script goes on: neither listeners run
