@@ -151,7 +151,10 @@ TEST(ModuleLoader, HandleOfADestroyedObjectIsInert) {
 // An object made anew, perhaps where a freed one stood, is a new handle; the old one stays inert.
 TEST(ModuleLoader, HandlesOfObjectsMadeAgainAreNewHandles) {
   rt::Runtime runtime;
-  auto m = rt::loadModule(package(R"(
+  // Any line in the log fails the test, so a loaded machine must not stop a frame for its time.
+  rt::ScriptLimits limits;
+  limits.frameMs = 1000;
+  RoomModule m(runtime, R"(
     root:stop()
     local old, visits = root:child("door"), 0
     setInterval(1, function()
@@ -164,13 +167,12 @@ TEST(ModuleLoader, HandlesOfObjectsMadeAgainAreNewHandles) {
       end
       root:find("msg").text = tostring(visits)
     end)
-  )"), {}, "m");
-  ASSERT_TRUE(m.ok()) << m.error;
+  )", {}, limits);
+  ASSERT_TRUE(m.ok) << m.error;
   testing::internal::CaptureStderr();
-  runtime.stage().addChild(m.main);
   for (int frame = 0; frame < 400; ++frame) runtime.advance(rt::Runtime::frameMs());
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-  EXPECT_GT(std::stoi(msgOf(*m.main).text), 300);
+  EXPECT_GT(std::stoi(msgOf(*m.room).text), 300);
 }
 
 TEST(ModuleLoader, ScriptReachesNothingAboveItsMainClip) {
