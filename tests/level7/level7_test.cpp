@@ -161,6 +161,31 @@ TEST_F(Level7, ThePanelOfTheClueCardNeverShowsItAgainOnceTheTilePuzzleUsedItUp) 
   EXPECT_FALSE(l->bar.itemClip(3)->visible);
 }
 
+// The wagon sets the toy train running: it stops where its rail ends, inside the track's frame,
+// in the track's own view and in the room's.
+TEST_F(Level7, TheToyTrainStopsAtTheEndOfItsRailInsideTheTracksFrame) {
+  ok(upTo("tap hitobj3") + "tap hitobj3\nwait 1000\n");
+  for (const char* view : {"s9", "bg1"}) {
+    SCOPED_TRACE(view);
+    if (std::string(view) == "bg1") ok("tap backbtn\nexpect view bg1\nwait 1000\n");
+    auto* track = l->child<rt::Clip>("track");
+    ASSERT_NE(track, nullptr);
+    ASSERT_EQ(track->currentFrame(), track->totalFrames());
+    const rt::SymbolDef& art = *track->symbol();
+    ASSERT_GE(art.shapes.size(), 3u);
+    const rt::ShapeDef &frame = art.shapes[0], &rail = art.shapes[1];  // on every frame
+    int drawn = 0;
+    for (std::size_t i = 2; i < art.shapes.size(); ++i) {
+      const rt::ShapeDef& train = art.shapes[i];
+      if (!train.frames.holds(track->currentFrame())) continue;
+      ++drawn;
+      EXPECT_LE(train.x + train.w, rail.x + rail.w) << "the train runs past the end of its rail";
+      EXPECT_LE(train.x + train.w, frame.w - frame.strokeWidth) << "the train covers the frame's edge";
+    }
+    EXPECT_EQ(drawn, 1);
+  }
+}
+
 TEST_F(Level7, TheWireStillReturnsToTheRoomWhenBackIsPressedMeanwhile) {
   ok("tap hit1\ntap wire1\ntap backbtn\nexpect view bg1\ntap hit2\nexpect view s5\nwait 300\nexpect view bg1\n");
   EXPECT_TRUE(l->ph[1]);
