@@ -151,6 +151,43 @@ TEST_F(Painting, AnInnerGlowLiesInsideTheOutline) {
   EXPECT_TRUE(near(centre, 32, 32, 32)) << "centre: " << str(centre);
 }
 
+// A glow is a halo around what the object draws, its shown children's drawing included: round
+// around a disc, clear of the corners of the disc's box, and nothing around a hidden child.
+TEST(PaintingGlow, FollowsTheDrawnShape) {
+  rt::Runtime runtime;
+  runtime.library.loadText(R"({"symbols":[
+    {"name":"Disc","shapes":[{"type":"ellipse","x":0,"y":0,"w":100,"h":100,"fill":"#0000ff"}]},
+    {"name":"Square","shapes":[{"type":"rect","x":0,"y":0,"w":100,"h":100,"fill":"#0000ff"}]},
+    {"name":"Holder","children":[{"name":"disc","symbol":"Disc","x":0,"y":0},
+                                 {"name":"away","symbol":"Square","x":0,"y":200,"visible":false}]},
+    {"name":"Scene","shapes":[{"type":"rect","x":0,"y":0,"w":1136,"h":640,"fill":"#000000"}],
+     "children":[{"name":"own","symbol":"Disc","x":100,"y":100},
+                 {"name":"held","symbol":"Holder","x":400,"y":100}]}]})",
+                           "glow.json");
+  auto scene = runtime.makeSymbol("Scene");
+  runtime.stage().addChild(scene);
+  for (const char* name : {"own", "held"})
+    scene->as<rt::Container>()->getChildByName(name)->filters = {rt::GlowFilter{0x00FF00, 1, 12, 12, 3, 3}};
+  OffscreenCanvas canvas(1136, 640, TB_CONTENT_DIR);
+  canvas.draw(runtime.stage());
+  struct Probe { const char* what; int dx, dy; bool lit; };
+  const Probe probes[] = {
+      {"just above the disc", 50, -4, true},
+      {"just left of the disc", -4, 50, true},
+      {"just off the disc's edge at 45 degrees", 88, 88, true},
+      {"the corner of the disc's box", 3, 3, false},
+      {"just outside the corner of the disc's box", -4, -4, false},
+      {"where the hidden child lies", 50, 250, false},
+      {"just above the hidden child", 50, 196, false},
+  };
+  for (int x0 : {100, 400})
+    for (const Probe& p : probes) {
+      Pixel px = canvas.pixel(x0 + p.dx, 100 + p.dy);
+      if (p.lit) EXPECT_GT(px.g, 60) << p.what << " at " << x0 << ": " << str(px);
+      else EXPECT_TRUE(near(px, 0, 0, 0)) << p.what << " at " << x0 << ": " << str(px);
+    }
+}
+
 // A frame drawn again only where the picture changed shows the same pixels as one drawn whole.
 TEST_F(Painting, DrawingOnlyWhatChangedMatchesDrawingItAll) {
   auto* red = sceneC().child<rt::Clip>("red");
@@ -169,6 +206,8 @@ TEST_F(Painting, DrawingOnlyWhatChangedMatchesDrawingItAll) {
       {"a text shrunk back", [&] { label->text = std::string(1, 'H'); }},
       {"a glow widened", [&] { lit->filters[0].blurX += 10; }},
       {"a glowing box's child moved", [&] { litChild.x += 50; }},
+      {"a glowing box's child hidden", [&] { litChild.visible = false; }},
+      {"a glowing box's child shown again", [&] { litChild.visible = true; }},
       {"a mask moved", [&] { masked->mask->x += 40; masked->mask->y += 20; }},
       {"a line drawn", [&] { red->graphics.lineStyle(6, 0x0000FF); red->graphics.lineTo(260 - red->graphics.segments().size() * 40, 90); }},
       {"a box hidden", [&] { red->visible = false; }},

@@ -7,6 +7,7 @@
 #include "levels/level5/wire_board.h"
 #include "puzzles/drag_dial.h"
 #include "puzzles/tap_cycle_tiles.h"
+#include "runtime/backend/sdl/offscreen.h"
 
 namespace {
 
@@ -223,6 +224,26 @@ TEST_F(Level5, TheWasherDialsResetKeepsItsStepsAndGlowAndPutsTheDialUpright) {
   EXPECT_EQ(dial->countedSteps(), 1);
   EXPECT_EQ(l->find("p5/round1")->rotation(), 0);
   EXPECT_FALSE(l->find("p5/round1")->filters.empty());
+}
+
+// The first turn lights the washer dial; its glow goes round the round face, so the four colour
+// marks at its corners stay in sight, the corner nearest the face included.
+TEST_F(Level5, TheWasherDialsGlowLeavesItsColourMarksInSight) {
+  ok(upTo("tap pzhit5") + "tap pzhit5\npress bt_hit\nmove p5 70.7 -70.7\nmove p5 70.7 70.7\nrelease\n");
+  ASSERT_FALSE(l->find("p5/round1")->filters.empty());
+  rt::sdl::OffscreenCanvas canvas(1136, 640, TB_CONTENT_DIR);
+  ASSERT_TRUE(canvas.ok()) << canvas.error();
+  canvas.draw(g.runtime.stage());
+  struct Mark { const char* name; int r, g, b; };
+  for (const Mark& m : {Mark{"m5_hit4", 0x88, 0x88, 0x88}, Mark{"m5_hit1", 0xcc, 0xcc, 0x33}, Mark{"m5_hit2", 0xcc, 0x33, 0x33},
+                        Mark{"m5_hit3", 0x33, 0x55, 0xcc}}) {
+    rt::DisplayObject* mark = l->find(std::string("p5/") + m.name);
+    ASSERT_NE(mark, nullptr) << m.name;
+    rt::Point corner = mark->localToGlobal({mark->x > 0 ? -29.0 : 29.0, mark->y > 0 ? -11.0 : 11.0});
+    auto px = canvas.pixel(static_cast<int>(corner.x), static_cast<int>(corner.y));
+    EXPECT_LE(std::abs(px.r - m.r) + std::abs(px.g - m.g) + std::abs(px.b - m.b), 12)
+        << m.name << " at (" << corner.x << ", " << corner.y << "): " << int(px.r) << "," << int(px.g) << "," << int(px.b);
+  }
 }
 
 TEST_F(Level5, TheWasherDialsResetAnswersAlsoOnceAllThreeStepsAreCounted) {

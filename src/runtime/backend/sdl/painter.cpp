@@ -500,16 +500,48 @@ double glowLayerAlpha(const GlowFilter& g, double alpha) {
 
 }  // namespace
 
+std::vector<Painter::GlowOutline> Painter::glowOutlines(const DisplayObject& o) {
+  std::vector<GlowOutline> out;
+  auto walk = [&out](auto& self, const DisplayObject& d, const Matrix& at, double alpha) -> void {
+    if (const auto* clip = dynamic_cast<const Clip*>(&d); clip && clip->symbol())
+      for (const ShapeDef& s : clip->symbol()->shapes) {
+        if (!s.frames.holds(clip->currentFrame())) continue;
+        Rect box = s.bounds();
+        if (box.empty) continue;
+        if (s.stroke && s.kind != ShapeDef::Kind::Line) {
+          double half = s.strokeWidth / 2;
+          box = Rect::of(box.x - half, box.y - half, box.w + 2 * half, box.h + 2 * half);
+        }
+        out.push_back({at, box, s.kind == ShapeDef::Kind::Rect ? s.radius : 0, s.kind == ShapeDef::Kind::Ellipse});
+      }
+    if (const auto* c = dynamic_cast<const Container*>(&d))
+      for (const ObjectPtr& child : c->children())
+        if (child->visible && alpha * child->alpha > 0.002) self(self, *child, at * child->localMatrix(), alpha * child->alpha);
+  };
+  walk(walk, o, Matrix{}, 1);
+  if (out.empty())
+    if (Rect b = o.getBounds(&o); !b.empty) out.push_back({Matrix{}, b});
+  return out;
+}
+
 void Painter::paintGlow(const DisplayObject& o, const GlowFilter& g, const Matrix& m, double alpha) {
-  Rect b = o.getBounds(&o);
-  if (b.empty) return;
-  Matrix full = view_ * m;
+  std::vector<GlowOutline> outlines = glowOutlines(o);
   double layerAlpha = glowLayerAlpha(g, alpha);
   for (int i = kGlowLayers; i >= 1; --i) {
-    double e = static_cast<double>(i) / kGlowLayers, ex = g.blurX * e, ey = g.blurY * e;
-    double r = std::max(ex, ey);
-    std::vector<Point> local = roundedRectPath(b.x - ex, b.y - ey, b.w + 2 * ex, b.h + 2 * ey, r, r * lineScale(full));
-    fillPath(transformed(full, local), g.colour, layerAlpha, true, true);
+    double e = static_cast<double>(i) / kGlowLayers;
+    for (const GlowOutline& p : outlines) {
+      // The blur is measured in the glowing object's units; in the outline's own, past its scale.
+      double sx = std::hypot(p.at.a, p.at.b), sy = std::hypot(p.at.c, p.at.d);
+      double ex = g.blurX * e / sx, ey = g.blurY * e / sy;
+      if (!std::isfinite(ex) || !std::isfinite(ey)) continue;
+      Matrix full = view_ * m * p.at;
+      const Rect& b = p.box;
+      Rect grown = Rect::of(b.x - ex, b.y - ey, b.w + 2 * ex, b.h + 2 * ey);
+      double r = p.radius + std::max(ex, ey);
+      std::vector<Point> local = p.ellipse ? ellipsePath(grown.x, grown.y, grown.w, grown.h, std::max(grown.w, grown.h) / 2 * lineScale(full))
+                                           : roundedRectPath(grown.x, grown.y, grown.w, grown.h, r, r * lineScale(full));
+      fillPath(transformed(full, local), g.colour, layerAlpha, true, true);
+    }
   }
 }
 

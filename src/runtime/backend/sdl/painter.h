@@ -59,6 +59,17 @@ class Painter {
   Rect extentOf(const DisplayObject& o, const Matrix& parent);
   // The pixels the object's lines from the `from`th on may cover, with the parent's matrix.
   Rect extentOfLines(const DisplayObject& o, const Matrix& parent, std::size_t from);
+  // What a glow on the object goes round: the boxes and ellipses that it and its shown children
+  // draw, each with its matrix into the object's own units and its outline's box there (a stroke
+  // included); other shapes by their boxes. An object that draws none of these is gone round by
+  // its bounds.
+  struct GlowOutline {
+    Matrix at;
+    Rect box;
+    double radius = 0;  // of a box's corners
+    bool ellipse = false;
+  };
+  static std::vector<GlowOutline> glowOutlines(const DisplayObject& o);
   // Draws one object and its subtree, with the parent's matrix (stage units) and alpha.
   void paintObject(const DisplayObject& o, const Matrix& parent, double parentAlpha);
 

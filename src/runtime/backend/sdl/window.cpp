@@ -71,7 +71,13 @@ class Picture::Survey {
       own.add(static_cast<std::uint64_t>(g.quality)); own.add(static_cast<std::uint64_t>(g.inner));
       reach = std::max(reach, 2 * std::max(g.blurX, g.blurY) + 4);
     }
-    if (!o.filters.empty()) own.add(o.getBounds(&o));  // a glow surrounds the children too
+    if (!o.filters.empty()) {  // a glow goes round the children too
+      own.add(o.getBounds(&o));
+      for (const Painter::GlowOutline& g : Painter::glowOutlines(o)) {
+        own.add(g.at.a); own.add(g.at.b); own.add(g.at.c); own.add(g.at.d); own.add(g.at.tx); own.add(g.at.ty);
+        own.add(g.box); own.add(g.radius); own.add(static_cast<std::uint64_t>(g.ellipse));
+      }
+    }
     Rect box = at.apply(o.ownBounds());
     if (!box.empty && Rect::of(box.x - reach, box.y - reach, box.w + 2 * reach, box.h + 2 * reach).intersects(stage_)) {
       own.add(masks);
