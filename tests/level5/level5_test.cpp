@@ -387,6 +387,20 @@ TEST_F(Level5, TheLockBoxShowsItsKeysAndGoesOnceTheExitKeyIsTaken) {
   EXPECT_TRUE(l->th[7]);
 }
 
+// What the hub's picture of the powder cupboard says of its door: shut, as the cupboard's own view
+// says, since a tap opens it; open once it has been opened.
+TEST_F(Level5, TheHubSaysThePowderCupboardIsShutThenOpen) {
+  auto said = [&] {
+    std::string out;
+    for (const auto& c : l->find("b_draw/draw_mc/doormc3")->as<rt::Container>()->children())
+      if (auto* t = dynamic_cast<const rt::TextField*>(c.get()); t && t->visible) out += t->text;
+    return out;
+  };
+  EXPECT_EQ(said(), "Door: shut");
+  ok("tap hit9\nexpect view z12\ntap pwder_hit\ntap backbtn\nexpect view bg1\n");
+  EXPECT_EQ(said(), "Door: open");
+}
+
 TEST_F(Level5, TheShakeListenersGoWithTheLevel) {
   ok(upTo("tap hit15") + "tap hit15\n");
   auto& stage = g.runtime.stage();

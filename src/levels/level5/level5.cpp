@@ -379,6 +379,7 @@ std::vector<room::ClipRow> level5ClipRows() {
       {"L5Cabinet",
        {{1, {stop(), hideIf("draw_mc/stobj24", "temp24"), hideIf("draw_mc/stobj10", "temp10"), hideIf("draw_mc/stobj21", "temp21")}}}},
       room::stillRow("L5DoorCopy", 2),
+      room::stillRow("L5PowderDoorCopy", 2),
       room::stillRow("L5CupCopy", 2),
       // Animations that step on timers.
       {"L5Fish", {{1, {stop()}}, {2, {stop(), step(200)}}, {3, {stop(), setFlag("a37")}}}},
