@@ -1,11 +1,14 @@
 // Level 1 played through the driver against a stand-in shell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <functional>
 #include <sstream>
 
 #include "../room/fake_host.h"
+#include "../room/level_checks.h"
 #include "levels/level1/level1.h"
 
 namespace {
@@ -158,6 +161,31 @@ TEST_F(Level1, TheSecondLanternSetsTheItemPictureOnlyOnceItHasPlayed) {
   ok(upTo("tap obj7"));
   ok("tap close3\nexpect frame obj3 1\ntap obj3\ntap obj7\ntap lanther1\nwait 1200\ntap close3\nexpect frame obj3 2\n"
      "tap obj3\ntap object8\nexpect visible obj3 no\ntap close3\nexpect visible obj3 no\n");
+}
+
+// The lanterns of the lantern panel say what they are and how they stand, and leave to the player
+// what to use on them: neither the items that fit them nor what to do with those.
+TEST_F(Level1, TheLanternsTellTheirStateNotWhatToUseOnThem) {
+  auto words = [](std::string text) {
+    for (char& ch : text) ch = std::isalpha(static_cast<unsigned char>(ch)) ? static_cast<char>(std::tolower(ch)) : ' ';
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+  };
+  ok(upTo("tap obj3"));
+  std::vector<std::string> giveaways = words(roomtest::shownText(*l->find("inventory/obj4")) + " " +
+                                             roomtest::shownText(*l->find("inventory/obj7")) + " use light");
+  ASSERT_EQ(giveaways.size(), 4u);  // "oil", "matches" and the two verbs
+  auto saysNothingOf = [&](const char* lantern) {
+    const std::vector<std::string> said = words(roomtest::shownText(*l->find(lantern)));
+    EXPECT_FALSE(said.empty()) << lantern;
+    for (const auto& w : giveaways) EXPECT_EQ(std::count(said.begin(), said.end(), w), 0) << lantern << " says \"" << w << "\"";
+  };
+  ok("tap obj3\nexpect visible panel3/lanther yes\n");
+  saysNothingOf("panel3/lanther");
+  ok("tap obj4\ntap lanther\nwait 2500\nexpect visible panel3/lanther1 yes\n");
+  saysNothingOf("panel3/lanther1");
 }
 
 TEST_F(Level1, ADoorStepPendingWhenItsViewIsLeftStillFinishesTheLevelsPart) {
