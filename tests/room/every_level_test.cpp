@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <functional>
 #include <map>
+#include <optional>
+#include <sstream>
 
 #include "level_checks.h"
 #include "tiny_room.h"
@@ -38,6 +43,88 @@ TEST(EveryLevel, TheBarsArrowsReadTheSameInEveryLevelAndUnlikeTheBackButton) {
     wordings[next + " / " + prev].push_back(name);
   }
   EXPECT_EQ(wordings.size(), 1u) << ::testing::PrintToString(wordings);
+}
+
+// An item named for its colour (a gold key, a red bag) is drawn in that colour: a "Silver key" on
+// a gold tile, or a red bag shown grey in the bar, sets a new player looking for a thing that is
+// not there. The colour of a picture is the fill of its largest box or ellipse on the frame shown.
+std::optional<std::uint32_t> drawnColour(const rt::DisplayObject& o) {
+  auto* clip = dynamic_cast<const rt::Clip*>(&o);
+  if (!clip || !clip->symbol()) return std::nullopt;
+  std::optional<std::uint32_t> colour;
+  double largest = 0;
+  for (const rt::ShapeDef& s : clip->symbol()->shapes)
+    if (s.fill && s.frames.holds(clip->currentFrame()) &&
+        (s.kind == rt::ShapeDef::Kind::Rect || s.kind == rt::ShapeDef::Kind::Ellipse) && s.w * s.h > largest) {
+      largest = s.w * s.h;
+      colour = *s.fill;
+    }
+  return colour;
+}
+
+// Whether a colour reads as the colour `word` names; true for a word that names no colour.
+bool looksLike(const std::string& word, std::uint32_t rgb) {
+  const double r = ((rgb >> 16) & 0xFF) / 255.0, g = ((rgb >> 8) & 0xFF) / 255.0, b = (rgb & 0xFF) / 255.0;
+  const double v = std::max({r, g, b}), range = v - std::min({r, g, b}), s = v > 0 ? range / v : 0;
+  double h = 0;  // hue in degrees
+  if (range > 0) h = v == r ? 60 * std::fmod((g - b) / range + 6, 6) : v == g ? 60 * ((b - r) / range + 2) : 60 * ((r - g) / range + 4);
+  auto hue = [&](double from, double to) { return from <= to ? h >= from && h < to : h >= from || h < to; };
+  if (word == "red") return s >= 0.4 && v >= 0.35 && hue(340, 15);
+  if (word == "orange") return s >= 0.5 && v >= 0.6 && hue(15, 40);
+  if (word == "yellow" || word == "gold" || word == "golden") return s >= 0.4 && v >= 0.55 && hue(38, 65);
+  if (word == "bronze" || word == "copper") return s >= 0.4 && v >= 0.45 && v <= 0.9 && hue(15, 38);
+  if (word == "brown") return s >= 0.3 && v <= 0.7 && hue(10, 45);
+  if (word == "green") return s >= 0.25 && v >= 0.25 && hue(70, 170);
+  if (word == "blue") return s >= 0.3 && v >= 0.3 && hue(190, 255);
+  if (word == "purple") return s >= 0.25 && v >= 0.25 && hue(255, 320);
+  if (word == "silver" || word == "grey" || word == "gray") return s <= 0.15 && v >= 0.5 && v <= 0.92;
+  if (word == "white") return s <= 0.1 && v > 0.92;
+  if (word == "black") return v <= 0.3;
+  return true;
+}
+
+// The words of every text of a thing, lower case, whether shown now or not.
+std::vector<std::string> wordsOf(const rt::DisplayObject& o) {
+  std::string all;
+  std::function<void(const rt::DisplayObject&)> gather = [&](const rt::DisplayObject& d) {
+    if (auto* t = dynamic_cast<const rt::TextField*>(&d)) all += " " + t->text;
+    if (auto* c = dynamic_cast<const rt::Container*>(&d))
+      for (const auto& child : c->children()) gather(*child);
+  };
+  gather(o);
+  for (char& ch : all) ch = std::isalpha(static_cast<unsigned char>(ch)) ? static_cast<char>(std::tolower(ch)) : ' ';
+  std::vector<std::string> words;
+  std::istringstream in(all);
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+TEST(EveryLevel, AnItemNamedForAColourIsDrawnInItInTheBar) {
+  Game g;
+  std::vector<std::string> bad;
+  for (const auto& name : roomtest::registeredLevels(g.runtime.classes)) {
+    auto made = g.runtime.create(name);
+    auto& level = dynamic_cast<room::RoomLevel&>(*made);
+    for (int n = 1; n <= *level.params().bar.itemCount; ++n) {
+      const rt::DisplayObject* item = level.bar.itemClip(n);
+      if (!item) continue;
+      const std::optional<std::uint32_t> colour = drawnColour(*item);
+      for (const std::string& w : wordsOf(*item))
+        if (colour && !looksLike(w, *colour)) bad.push_back(name + ": item " + std::to_string(n) + " is \"" + w + "\" but drawn otherwise");
+    }
+  }
+  EXPECT_EQ(bad, std::vector<std::string>{});
+}
+
+// The colour check itself, on colours of the items it was written for.
+TEST(EveryLevel, TheColourCheckTellsTheNamedColoursApart) {
+  struct Case { const char* word; std::uint32_t rgb; bool looks; } cases[] = {
+      {"gold", 0xD4AF37, true},    {"gold", 0x20B2AA, false},   {"silver", 0xC0C0C0, true}, {"silver", 0xDAA520, false},
+      {"bronze", 0xCD7F32, true},  {"bronze", 0x708090, false}, {"blue", 0x4169E1, true},   {"blue", 0xCD853F, false},
+      {"red", 0xD46A6A, true},     {"red", 0x7A8FA6, false},    {"black", 0x333333, true},  {"black", 0xD46A6A, false},
+      {"key", 0x20B2AA, true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(looksLike(c.word, c.rgb), c.looks) << c.word << " " << std::hex << c.rgb;
 }
 
 // The registered levels, read without loading any content, so that each level is a test case of
