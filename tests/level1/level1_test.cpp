@@ -314,6 +314,15 @@ TEST_F(Dial, TheCountDoesNotOutliveTheViewNorItsReleaseListener) {
   EXPECT_EQ(dial()->moves(), 1);
 }
 
+// The opening plays on the dial's own frames: the back button goes with the release that starts it,
+// so that a player who turns away at once does not lose the open exit.
+TEST_F(Dial, TheBackButtonGoesWithTheReleaseThatOpensTheDial) {
+  l->h[4] = true;
+  l->gotoAndStop("page6");
+  ok(std::string(kDown) + kDownRight + "expect visible back_btn yes\n" + kTop + "expect visible back_btn no\n"
+     "wait 400\nexpect view endpage\n");
+}
+
 TEST_F(Dial, OpensWithTheLanternLitAndEndsTheLevel) {
   l->h[4] = true;
   l->gotoAndStop("page6");

@@ -245,6 +245,11 @@ ExitDial::ExitDial() {
     // Owner-bound: the listener goes with this dial when its view is left.
     if (auto* st = stage()) st->on(rt::EventType::MouseUp, this, &ExitDial::release);
   });
+  // The opening runs on the dial's own frames, which go with its view: the back button goes as it
+  // starts, as it does while the room door opens, so that the opening is not left half played.
+  addFrameScript(2, [this] {
+    if (auto* lvl = level()) lvl->setBackVisible(false);
+  });
   addFrameScript(9, [this] {
     stop();
     auto* lvl = level();
