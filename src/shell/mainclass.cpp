@@ -568,6 +568,7 @@ void Mainclass::handleKeys(rt::Event& e) {
     d->alpha = 1;
     d->visible = true;
     d->y = 400;
+    if (auto* b = d->getChildByName("backdrop")) b->visible = true;
     if (auto* b = d->child<rt::Clip>("yes_btn")) inButtonMode(*b).on(rt::EventType::MouseDown, this, &Mainclass::yesFunclose1);
     if (auto* b = d->child<rt::Clip>("no_btn")) inButtonMode(*b).on(rt::EventType::MouseDown, this, &Mainclass::noFunclose1);
   }
@@ -582,6 +583,8 @@ void Mainclass::yesFunclose1() {
 void Mainclass::noFunclose1() {
   auto* d = clipNamed("gamesClose_mc");
   if (!d) return;
+  // The screen beneath takes taps again at once; only the dialog itself fades.
+  if (auto* b = d->getChildByName("backdrop")) b->visible = false;
   std::weak_ptr<rt::DisplayObject> dialog = d->weak();
   rt::tween(*d, 0.7, {.alpha = 0}, {.onComplete = [dialog] {
               if (auto o = dialog.lock()) {

@@ -217,6 +217,30 @@ TEST(BackKey, TheDialogComesOverEveryScreenAndLeavesItAsItIs) {
   }
 }
 
+// While the dialog is up no tap reaches the screen beneath it; from the press on No the screen
+// beside the fading dialog takes taps again.
+TEST(BackKey, NoGivesTheScreenBesideTheFadingDialogItsTapsBackAtOnce) {
+  ShellRun run;
+  run.toMenu();
+  run.play("tap play_btn\nexpect frame levelpage\n");
+  auto landsOnDialog = [&](const char* name) {  // the level button left of the dialog
+    rt::Rect b = run.m->findPath(name)->getBounds();
+    rt::DisplayObject* hit = rt::Input::hitTarget(run.runtime.stage(), {b.x + b.w / 2, b.y + b.h / 2});
+    while (hit && hit->name != "gamesClose_mc") hit = hit->parent();
+    return hit != nullptr;
+  };
+  for (int shown = 0; shown < 2; ++shown) {  // and again once it has faded out
+    run.play("key back\n");
+    EXPECT_TRUE(landsOnDialog("levl17")) << shown;
+    run.play("tap no_btn\nwait 100\n");
+    EXPECT_TRUE(run.clip("gamesClose_mc")->visible) << shown;  // still fading
+    EXPECT_FALSE(landsOnDialog("levl17")) << shown;
+    run.play("wait 700\n");
+  }
+  run.play("key back\ntap no_btn\ntap levl17\n");
+  EXPECT_EQ(run.m->lev, 17);
+}
+
 TEST(BackKey, TheLevelCountsOnUnderTheDialog) {
   ShellRun run;
   run.toMenu();
