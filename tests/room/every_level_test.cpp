@@ -200,6 +200,7 @@ TEST_P(EveryLevelLayout, NothingToSeeLiesUnderTheBannerAndEachPressableThingIsOn
   auto check = [&](const std::string& where) {
     roomtest::pressableProblems(l, where, bad);
     roomtest::unseenProblems(l, where, bad);
+    roomtest::unreadableProblems(l, where, bad);
   };
   auto frameLabels = [](room::SceneClip& clip) {
     std::vector<int> frames;
@@ -339,6 +340,28 @@ TEST(EveryLevel, TheSeenCheckFindsTextNamedArtAndPanelsUnderTheBannerButNoCover)
   bad.clear();
   roomtest::unseenProblems(r, "hub", bad);
   EXPECT_EQ(bad, std::vector<std::string>{"hub: \"Look here\" under the banner"}) << "a hidden lamp, a panel above the banner";
+}
+
+// The reading check, on the tiny room: white on a pale yellow card and grey on the grey box cannot
+// be read and black on the card can; a faint text that an opaque card drawn after it covers is
+// not read at all, since nobody sees it.
+TEST(EveryLevel, TheReadingCheckFindsFaintTextButNoTextCovered) {
+  Game g;
+  const std::string content = roomtest::tinyContent(
+      R"({"name":"TCard","shapes":[{"type":"rect","x":0,"y":0,"w":200,"h":40,"fill":"#ffeeaa"}],
+          "children":[{"name":"label","text":"Roll lit","w":200,"h":20,"size":13,"colour":"#ffffff","align":"centre"}]},
+         {"name":"TBlank","shapes":[{"type":"rect","x":0,"y":0,"w":200,"h":40,"fill":"#ffffff"}]},)",
+      R"(,{"name":"pale","symbol":"TCard","x":300,"y":300},{"text":"On grey","x":80,"y":90,"w":40,"h":20,"size":10,"colour":"#777777"},
+         {"name":"cover","symbol":"TBlank","x":60,"y":85})");
+  auto& r = roomtest::startTiny(g, roomtest::tinyParams("end"), content);
+  std::vector<std::string> bad;
+  roomtest::unreadableProblems(r, "hub", bad);
+  EXPECT_EQ(bad, std::vector<std::string>{"hub: \"Roll lit\" cannot be read"}) << "the grey text lies under the cover";
+  r.find("cover")->visible = false;
+  dynamic_cast<rt::TextField*>(r.find("pale/label"))->colour = 0x000000;
+  bad.clear();
+  roomtest::unreadableProblems(r, "hub", bad);
+  EXPECT_EQ(bad, std::vector<std::string>{"hub: \"On grey\" cannot be read"});
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #pragma once
 // Checks that every built-in level passes, whatever its content: run over each registered level.
+#include <cmath>
+#include <cstdint>
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -123,6 +127,88 @@ inline void unseenProblems(rt::DisplayObject& root, const std::string& where, st
         walk(*child, child->name.empty() ? path : path.empty() ? child->name : path + "/" + child->name);
   };
   walk(root, "");
+}
+
+// The part of a text's first line its glyphs cover, on the stage: about 0.6 of the size wide a
+// character, from 0.2 to 1.1 of the size below its top; empty for a turned text.
+inline rt::Rect inkOf(const rt::TextField& t) {
+  const rt::Matrix m = t.globalMatrix();
+  const std::string line = t.text.substr(0, t.text.find('\n'));
+  if (line.empty() || m.b != 0 || m.c != 0) return {};
+  double w = std::min(t.width, 0.6 * t.size * static_cast<double>(line.size()));
+  double x = t.align == rt::TextField::Align::Left ? 0 : t.align == rt::TextField::Align::Centre ? (t.width - w) / 2 : t.width - w;
+  return m.apply(rt::Rect::of(x, 0.2 * t.size, w, 0.9 * t.size));
+}
+
+// Whether two inks share more than a pixel each way.
+inline bool inksMeet(const rt::Rect& a, const rt::Rect& b) {
+  if (a.empty || b.empty) return false;
+  return std::min(a.right(), b.right()) - std::max(a.x, b.x) > 1 && std::min(a.bottom(), b.bottom()) - std::max(a.y, b.y) > 1;
+}
+
+inline double luminance(std::uint32_t rgb) {
+  auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+  return 0.2126 * channel(((rgb >> 16) & 0xFF) / 255.0) + 0.7152 * channel(((rgb >> 8) & 0xFF) / 255.0) +
+         0.0722 * channel((rgb & 0xFF) / 255.0);
+}
+inline double contrast(std::uint32_t a, std::uint32_t b) {
+  double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+inline std::uint32_t over(std::uint32_t top, double alpha, std::uint32_t under) {
+  auto mix = [&](int shift) {
+    double t = (top >> shift) & 0xFF, u = (under >> shift) & 0xFF;
+    return static_cast<std::uint32_t>(std::lround(t * alpha + u * (1 - alpha))) << shift;
+  };
+  return mix(16) | mix(8) | mix(0);
+}
+
+// What a player cannot read as the level stands now: a text whose colour stands out from what is
+// drawn beneath it by less than 2.5 to 1. The colour beneath is what the filled shapes drawn
+// before the text give at the middle of its ink, each over the last as its alpha says, on a black
+// stage; a text that an opaque shape drawn after it covers is not read at all.
+inline void unreadableProblems(rt::DisplayObject& root, const std::string& where, std::vector<std::string>& out) {
+  const rt::Rect stageRect = rt::Rect::of(0, 0, 1136, 640);
+  struct Fill {
+    rt::Matrix toStage;
+    const rt::ShapeDef* shape;
+    double alpha;
+    bool covers(rt::Point p) const { return shape->hits(toStage.inverse().apply(p)); }
+  };
+  struct Read {
+    std::string text;
+    rt::Point at;
+    double contrast;
+    bool covered = false;
+  };
+  std::vector<Fill> fills;  // in drawing order
+  std::vector<Read> texts;
+  std::function<void(rt::DisplayObject&, double)> walk = [&](rt::DisplayObject& o, double alpha) {
+    if (!o.visible || o.alpha <= 0) return;
+    alpha *= o.alpha;
+    if (auto* t = dynamic_cast<const rt::TextField*>(&o)) {
+      rt::Rect ink = inkOf(*t);
+      if (!ink.intersects(stageRect)) return;
+      std::uint32_t under = 0x000000;
+      for (const Fill& f : fills)
+        if (f.covers(ink.centre())) under = over(*f.shape->fill, f.alpha * f.shape->fillAlpha, under);
+      texts.push_back({t->text.substr(0, t->text.find('\n')), ink.centre(), contrast(over(t->colour, std::min(alpha, 1.0), under), under)});
+      return;
+    }
+    if (auto* clip = dynamic_cast<const rt::Clip*>(&o); clip && clip->symbol())
+      for (const auto& s : clip->symbol()->shapes) {
+        if (!s.frames.holds(clip->currentFrame()) || !s.fill || s.kind == rt::ShapeDef::Kind::Line) continue;
+        Fill f{o.globalMatrix(), &s, alpha};
+        if (alpha * s.fillAlpha > 0.9)
+          for (Read& r : texts) r.covered = r.covered || f.covers(r.at);
+        fills.push_back(f);
+      }
+    if (auto* c = o.as<rt::Container>())
+      for (const auto& child : c->children()) walk(*child, alpha);
+  };
+  walk(root, 1);
+  for (const Read& r : texts)
+    if (!r.covered && r.contrast < 2.5) out.push_back(where + ": \"" + r.text + "\" cannot be read");
 }
 
 // The scene clips under an object that have scripted frames, as paths of names from `from`.
