@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "../room/fake_host.h"
+#include "../room/level_checks.h"
 #include "levels/level4/level4.h"
 #include "puzzles/drag_dial.h"
 #include "puzzles/drag_maze.h"
@@ -108,6 +109,27 @@ TEST_F(Level4, TheKeypadTypesOnlySixesAndHandsOverOnce) {
     EXPECT_EQ(level.currentLabel(), c.solves ? "z11" : "z13");
     EXPECT_EQ(game.host->ads(), c.solves ? 1 : 0);
   }
+}
+
+// The phone's wire app: its instruction reads between the phone's title and the board's top wall.
+TEST_F(Level4, ThePhonesWireAppSaysWhatToDoClearOfItsTitleAndItsBoard) {
+  ok(upTo("tap h2") + "tap h2\nwait 150\n");
+  auto* phone = l->find("pan7_mc")->as<rt::Container>();
+  auto text = [&](const std::string& start) -> rt::Rect {
+    std::function<const rt::TextField*(const rt::DisplayObject&)> find = [&](const rt::DisplayObject& o) -> const rt::TextField* {
+      if (auto* t = dynamic_cast<const rt::TextField*>(&o); t && o.visible && t->text.rfind(start, 0) == 0) return t;
+      if (auto* c = dynamic_cast<const rt::Container*>(&o))
+        for (const auto& child : c->children())
+          if (auto* t = find(*child)) return t;
+      return nullptr;
+    };
+    const rt::TextField* t = find(*phone);
+    EXPECT_NE(t, nullptr) << start;
+    return t ? roomtest::inkOf(*t) : rt::Rect{};
+  };
+  const rt::Rect title = text("Phone: wire app"), says = text("Drag the plug");
+  EXPECT_FALSE(roomtest::inksMeet(title, says));
+  EXPECT_FALSE(roomtest::inksMeet(says, l->find("pan7_mc/mobile/solw2/t3")->getBounds()));
 }
 
 TEST_F(Level4, TheKeypadsKeysShowAHandOnlyWhenTheyTakeKeysAndNothingCoversItsDisplay) {
