@@ -111,6 +111,18 @@ TEST_F(Level4, TheKeypadTypesOnlySixesAndHandsOverOnce) {
   }
 }
 
+// The book's last page left unturned: the phone's wire puzzle takes the book away, and the phone,
+// done, still tells the keypad's code.
+TEST_F(Level4, ThePhoneDoneTellsTheKeypadsCodeOnceTheBookHasGone) {
+  std::string script = upTo("tap hit6\ntap g2hit");
+  script.erase(script.find("tap t1hit\n"), std::string("tap t1hit\n").size());
+  ok(script);
+  EXPECT_FALSE(l->bar.holds(6));
+  ok("tap obj11\nwait 600\n");
+  EXPECT_NE(roomtest::shownText(*l->find("pan7_mc")).find("666"), std::string::npos) << roomtest::shownText(*l->find("pan7_mc"));
+  ok("tap close7_mc\nwait 600\ntap hit6\ntap g2hit\nwait 150\ntap r6\ntap r6\ntap r6\nwait 250\nexpect flag pr3 yes\n");
+}
+
 // The phone's wire app: its instruction reads between the phone's title and the board's top wall.
 TEST_F(Level4, ThePhonesWireAppSaysWhatToDoClearOfItsTitleAndItsBoard) {
   ok(upTo("tap h2") + "tap h2\nwait 150\n");
