@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 
 #include "../room/fake_host.h"
 #include "levels/level3/level3.h"
@@ -98,6 +99,31 @@ TEST_F(Level3, StepsLeftPendingWhenTheirViewIsLeftStillReachTheLevel) {
   ok("tap camerahit1\ntap bck_btn\nwait 250\n");
   EXPECT_FALSE(l->bar.holds(12));  // the camera's callback ran without its clip
   EXPECT_EQ(on(1), 7);
+}
+
+// Through the exit door's stages as the walkthrough takes them, each target the door offers lies
+// clear of its axe, whole and under no part of it.
+TEST_F(Level3, TheExitDoorsTargetsLieClearOfItsAxe) {
+  const std::string walkthrough = roomtest::roomPart("level3_walkthrough.play", "gamepg");
+  const std::string door = "tap hit9\nexpect view exitpg\n";
+  ok(roomtest::upTo(walkthrough, door.substr(0, door.size() - 1)));
+  std::istringstream steps(door + walkthrough.substr(walkthrough.find(door) + door.size()));
+  int checked = 0;
+  for (std::string step; std::getline(steps, step) && !l->isSet("open44");) {
+    ok(step + "\n");
+    auto* exit = dynamic_cast<rt::Container*>(l->find("exit/exit1"));
+    if (!exit || l->currentLabel() != "exitpg") continue;
+    const rt::DisplayObject* axe = nullptr;
+    for (const auto& c : exit->children())
+      if (c->name == "axe" && c->visible) axe = c.get();
+    if (!axe) continue;
+    for (const auto& c : exit->children())
+      if (c->visible && (c->name.rfind("hits", 0) == 0 || c->name.rfind("phit", 0) == 0)) {
+        ++checked;
+        EXPECT_FALSE(c->getBounds().intersects(axe->getBounds())) << c->name << " on frame " << clip("exit/exit1")->currentFrame();
+      }
+  }
+  EXPECT_GT(checked, 4);
 }
 
 TEST_F(Level3, CountedPiecesTakeOneSlotInAnyOrder) {
