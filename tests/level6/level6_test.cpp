@@ -291,6 +291,22 @@ TEST_F(Level6, EveryHubPictureStaysInsideItsCellAtTheEnd) {
   EXPECT_EQ(hubLayoutProblems(*l), std::vector<std::string>{});
 }
 
+// The card table's texts lie clear of what lies on the table: the card pack and the five slots.
+TEST_F(Level6, TheCardTablesTextsLieClearOfThePackAndTheSlots) {
+  ok("tap hit7\nexpect view z5pg\n");
+  auto* table = l->find("table1")->as<rt::Container>();
+  ASSERT_NE(table, nullptr);
+  std::vector<std::string> out;
+  for (const auto& t : table->children()) {
+    auto* text = dynamic_cast<rt::TextField*>(t.get());
+    if (!text || !text->visible) continue;
+    for (const auto& o : table->children())
+      if (!o->name.empty() && o->visible && o->getBounds().intersects(text->getBounds()))
+        out.push_back("\"" + text->text + "\" meets " + o->name);
+  }
+  EXPECT_EQ(out, std::vector<std::string>{});
+}
+
 // The holder behind cupboard door 1 shows a picture of each thing inside until it is taken.
 TEST_F(Level6, TheCupboardsPicturesGoOnceTheirItemsAreTaken) {
   auto shown = [&] {
