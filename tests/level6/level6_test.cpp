@@ -1,6 +1,9 @@
 // Level 6 played through the driver against a stand-in shell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "../room/fake_host.h"
 #include "levels/level6/level6.h"
 
@@ -305,6 +308,28 @@ TEST_F(Level6, TheCardTablesTextsLieClearOfThePackAndTheSlots) {
         out.push_back("\"" + text->text + "\" meets " + o->name);
   }
   EXPECT_EQ(out, std::vector<std::string>{});
+}
+
+// Once the pot is done with (every candle taken and placed) its hub cell takes no press, and still
+// shows its frame and its title round the pot's picture, as the other cells do.
+TEST_F(Level6, ThePotsCellStaysDrawnOnceThePotIsDone) {
+  ok(upTo("tap hit11") + "expect view gamepg\n");
+  ASSERT_TRUE(*l->flags.get("open19") && *l->flags.get("o3"));
+  EXPECT_FALSE(l->find("hit20")->visible);
+  const rt::Rect top = rt::Rect::of(828, 420, 190, 30);  // the cell's title strip
+  std::vector<std::string> titles;
+  std::function<void(const rt::DisplayObject&)> walk = [&](const rt::DisplayObject& o) {
+    if (!o.visible) return;
+    if (auto* t = dynamic_cast<const rt::TextField*>(&o); t && top.contains(o.getBounds().centre())) titles.push_back(t->text);
+    if (auto* c = dynamic_cast<const rt::Container*>(&o))
+      for (const auto& child : c->children()) walk(*child);
+  };
+  walk(*l);
+  EXPECT_EQ(titles, std::vector<std::string>{"Pot"}) << "the cell's title at its top";
+  auto* shown = l->find("pot_cell");
+  ASSERT_NE(shown, nullptr);
+  rt::Rect a = shown->getBounds(), b = l->find("hit20")->getBounds();
+  EXPECT_TRUE(a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h) << "drawn where the cell stood";
 }
 
 // The holder behind cupboard door 1 shows a picture of each thing inside until it is taken.

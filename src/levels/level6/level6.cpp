@@ -217,7 +217,9 @@ level6::level6()
                      frameWhen("open20", "window1", 2), frameWhen("open22", "window1", 3), frameWhen("open23", "paint", 2),
                      frameWhen("open24", "tin/tin1", 2), frameWhen("open25", "tin/tin1", 5), frameWhen("open26", "paint", 3),
                      frameWhen("p2&p4&p6", "paint", 3), showWhen("a32", "watch/t2"), showWhen("open28", "watch/t1"),
-                     frameWhen("open30", "watch", 2), frameWhen("open37", "door", 2), hideWhen("open19&o3", "hit20")});
+                     frameWhen("open30", "watch", 2), frameWhen("open37", "door", 2), hideWhen("open19&o3", "hit20"),
+                     // The pot's cell, done with, still stands drawn round the pot.
+                     showWhen("open19&o3", "pot_cell")});
   for (const auto& z : zones())
     for (const char* m : z.marks) r.push_back(showWhen(z.flag, std::string("paint/") + m));
   // The faces of the cards as they were dropped.
