@@ -1,6 +1,7 @@
 // Drawing the display tree off screen and reading pixels back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -250,7 +251,8 @@ int largestDifference(const std::vector<Pixel>& a, const std::vector<Pixel>& b) 
 }
 
 // A wire drawn a segment a frame, as the wire puzzles draw theirs: each frame draws again only
-// around the segment it adds, however long the line has grown, and shows what a whole draw shows.
+// around the segment it adds and the one it joins on to, however long the line has grown, and
+// shows what a whole draw shows.
 TEST_F(Painting, ALineGrowingASegmentAFrameRepaintsOnlyTheNewSegment) {
   auto& wire = runtime.stage().addChild(std::make_shared<rt::Clip>());
   auto* lines = wire.as<rt::Container>();
@@ -269,8 +271,8 @@ TEST_F(Painting, ALineGrowingASegmentAFrameRepaintsOnlyTheNewSegment) {
       now.measure(partly.painter(), &shown);
       auto box = rt::sdl::repaintBox(now.changedSince(shown), w, h);
       ASSERT_TRUE(box) << "segment " << i;
-      EXPECT_LE(box->x1 - box->x0, 50) << "segment " << i;
-      EXPECT_LE(box->y1 - box->y0, 50) << "segment " << i;
+      EXPECT_LE(box->x1 - box->x0, 64) << "segment " << i;
+      EXPECT_LE(box->y1 - box->y0, 64) << "segment " << i;
       partly.draw(runtime.stage(), nullptr, box);
       shown = std::move(now);
       if (i % 40 != 0) continue;
@@ -278,6 +280,82 @@ TEST_F(Painting, ALineGrowingASegmentAFrameRepaintsOnlyTheNewSegment) {
       whole.draw(runtime.stage());
       EXPECT_EQ(largestDifference(partly.pixels(), whole.pixels()), 0) << "after segment " << i << " at " << w << "x" << h;
     }
+  }
+}
+
+// A wire following a wandering pointer: pieces of every length down to none, turning by every angle
+// up to right round, at two widths. Drawing again only where each frame changed shows what a whole
+// draw shows, whichever pieces are joined and wherever a new path starts.
+TEST_F(Painting, AWireFollowingAWanderingPointerRepaintsAsAWholeDrawShows) {
+  auto& wire = runtime.stage().addChild(std::make_shared<rt::Clip>());
+  auto& g = wire.as<rt::Container>()->graphics;
+  rt::Point at{560, 300};
+  g.moveTo(at.x, at.y);
+  unsigned seed = 12345;
+  auto next = [&seed] { seed = seed * 1103515245u + 12345u; return static_cast<double>((seed >> 8) & 0xFFFF) / 65535.0; };
+  double heading = 0;
+  OffscreenCanvas partly(1136, 640, TB_CONTENT_DIR);
+  partly.draw(runtime.stage());
+  rt::sdl::Picture shown(runtime.stage(), nullptr);
+  shown.measure(partly.painter());
+  for (int i = 1; i <= 160; ++i) {
+    if (i == 81) g.lineStyle(11, 0xFF8800);
+    else if (i == 1) g.lineStyle(6, 0x00FFFF);
+    heading += (next() - 0.5) * (i % 7 == 0 ? 6.3 : 2.4);
+    double step = i % 11 == 0 ? 0 : next() * 16;
+    at = {std::clamp(at.x + std::cos(heading) * step, 40.0, 1000.0), std::clamp(at.y + std::sin(heading) * step, 40.0, 500.0)};
+    g.lineTo(at.x, at.y);
+    rt::sdl::Picture now(runtime.stage(), nullptr);
+    now.measure(partly.painter(), &shown);
+    partly.draw(runtime.stage(), nullptr, rt::sdl::repaintBox(now.changedSince(shown), 1136, 640));
+    shown = std::move(now);
+    if (i % 20 != 0) continue;
+    OffscreenCanvas whole(1136, 640, TB_CONTENT_DIR);
+    whole.draw(runtime.stage());
+    EXPECT_EQ(largestDifference(partly.pixels(), whole.pixels()), 0) << "after piece " << i;
+  }
+}
+
+// A line drawn a short piece at a time, as a wire follows the pointer, looks as one drawn in one
+// piece: no edge is blended twice where two pieces meet, on a straight run or round a bend.
+TEST(PaintingLines, ALineDrawnInPiecesLooksAsOneDrawnWhole) {
+  rt::Runtime runtime;
+  auto line = [&](rt::Point at, const std::vector<rt::Point>& through) {
+    auto& o = runtime.stage().addChild(std::make_shared<rt::Clip>());
+    auto& g = o.as<rt::Container>()->graphics;
+    g.lineStyle(10, 0xFFFF00);
+    g.moveTo(at.x + through.front().x, at.y + through.front().y);
+    for (std::size_t i = 1; i < through.size(); ++i) g.lineTo(at.x + through[i].x, at.y + through[i].y);
+  };
+  // A straight line in pieces of 13 and the same line in one piece; a right-angled bend in pieces
+  // of 20 and the same bend in two.
+  std::vector<rt::Point> pieces, bendPieces;
+  for (double x = 0; x <= 400; x += 13) pieces.push_back({x, 0});
+  for (double x = 0; x < 200; x += 20) bendPieces.push_back({x, 0});
+  for (double y = 0; y <= 300; y += 20) bendPieces.push_back({200, y});
+  line({100, 100}, {pieces.front(), pieces.back()});
+  line({100, 200}, pieces);
+  line({600, 50}, {{0, 0}, {200, 0}, bendPieces.back()});
+  line({850, 50}, bendPieces);
+  OffscreenCanvas canvas(1136, 640, TB_CONTENT_DIR);
+  ASSERT_TRUE(canvas.ok()) << canvas.error();
+  canvas.draw(runtime.stage());
+  struct Stretch { const char* what; rt::Point whole, inPieces; bool across; int length; };
+  const Stretch stretches[] = {
+      {"the straight line", {110, 100}, {110, 200}, true, 370},
+      {"the bend's first arm, up to the bend", {620, 50}, {870, 50}, true, 175},
+      {"the bend's second arm", {800, 70}, {1050, 70}, false, 260},
+  };
+  for (const Stretch& st : stretches) {
+    int worst = 0, at = 0;
+    for (int i = 0; i <= st.length; ++i)
+      for (int across = -8; across <= 8; ++across) {
+        int dx = st.across ? i : across, dy = st.across ? across : i;
+        int d = std::abs(canvas.pixel(static_cast<int>(st.whole.x) + dx, static_cast<int>(st.whole.y) + dy).g -
+                         canvas.pixel(static_cast<int>(st.inPieces.x) + dx, static_cast<int>(st.inPieces.y) + dy).g);
+        if (d > worst) worst = d, at = i;
+      }
+    EXPECT_LE(worst, 2) << st.what << ": the pieces differ from the whole by " << worst << ", " << at << " along";
   }
 }
 

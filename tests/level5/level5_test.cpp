@@ -246,6 +246,28 @@ TEST_F(Level5, TheWasherDialsGlowLeavesItsColourMarksInSight) {
   }
 }
 
+// The blue wire drawn as a hand draws it, a short move at a time along the bottom channel: its
+// edges run even, with no mark where one move's piece meets the next.
+TEST_F(Level5, TheWireDrawnAMoveAtATimeHasEvenEdges) {
+  std::string moves = upTo("press c3") + "press c3\n";
+  for (int y = 343; y <= 425; y += 12) moves += "move p7 775 " + std::to_string(y) + "\n";
+  for (int x = 763; x >= 520; x -= 13) moves += "move p7 " + std::to_string(x) + " 425\n";
+  ok(moves);
+  rt::sdl::OffscreenCanvas canvas(1136, 640, TB_CONTENT_DIR);
+  ASSERT_TRUE(canvas.ok()) << canvas.error();
+  canvas.draw(g.runtime.stage());
+  // The board lies at (80, 60): the channel's stretch from 560 to 740 is at stage x 640 to 820,
+  // the wire's middle at stage y 485. Every column across the wire looks as the first.
+  int worst = 0, at = 0;
+  for (int x = 640; x <= 820; ++x)
+    for (int dy = -8; dy <= 8; ++dy) {
+      auto a = canvas.pixel(640, 485 + dy), b = canvas.pixel(x, 485 + dy);
+      int d = std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+      if (d > worst) worst = d, at = x;
+    }
+  EXPECT_LE(worst, 6) << "a column at x " << at << " differs by " << worst;
+}
+
 TEST_F(Level5, TheWasherDialsResetAnswersAlsoOnceAllThreeStepsAreCounted) {
   const std::string toYellow = "press bt_hit\nmove p5 70.7 -70.7\nmove p5 70.7 70.7\nrelease\n";
   const std::string toRed = "press bt_hit\nmove p5 70.7 70.7\nmove p5 -70.7 70.7\nrelease\n";

@@ -322,9 +322,17 @@ Rect Painter::extentOf(const DisplayObject& o, const Matrix& parent) {
 Rect Painter::extentOfLines(const DisplayObject& o, const Matrix& parent, std::size_t from) {
   const auto* c = dynamic_cast<const Container*>(&o);
   if (!c || from >= c->graphics.segments().size()) return Rect{};
+  // The lines before, back to the last with a length, whose square end a new one may turn into a
+  // join.
+  Matrix full = view_ * parent * o.localMatrix();
+  const auto& segs = c->graphics.segments();
+  while (from > 0) {
+    const Graphics::Segment& s = segs[--from];
+    if (len(sub(full.apply(s.to), full.apply(s.from))) > 1e-9) break;
+  }
   double thickest = 0;
-  for (std::size_t i = from; i < c->graphics.segments().size(); ++i) thickest = std::max(thickest, c->graphics.segments()[i].thickness);
-  return linesExtent(c->graphics.bounds(from), thickest, view_ * parent * o.localMatrix());
+  for (std::size_t i = from; i < segs.size(); ++i) thickest = std::max(thickest, segs[i].thickness);
+  return linesExtent(c->graphics.bounds(from), thickest, full);
 }
 
 void Painter::paintObject(const DisplayObject& o, const Matrix& parent, double parentAlpha) {
@@ -570,20 +578,84 @@ void Painter::paintInnerGlow(const DisplayObject& o, const GlowFilter& g, const 
 }
 
 void Painter::paintSegments(const Graphics& g, const Matrix& m, double alpha) {
-  if (g.segments().empty()) return;
+  const std::vector<Graphics::Segment>& segs = g.segments();
+  if (segs.empty()) return;
+  const std::size_t n = segs.size();
   Matrix full = view_ * m;
   double scale = lineScale(full);
-  for (const Graphics::Segment& s : g.segments()) {
-    Point a = full.apply(s.from), b = full.apply(s.to);
-    double width = std::max(s.thickness * scale, 1.0);
-    if (only_) {  // drawing part of the target: a line wholly outside it is not drawn
-      double pad = width + 3 * kFeather + 1;
-      if (std::max(a.x, b.x) + pad < clip_->x0 || std::min(a.x, b.x) - pad > clip_->x1 ||
-          std::max(a.y, b.y) + pad < clip_->y0 || std::min(a.y, b.y) - pad > clip_->y1)
-        continue;
+  auto widthOf = [&](const Graphics::Segment& s) { return std::max(s.thickness * scale, 1.0); };
+  std::vector<std::pair<Point, Point>> px(n);  // each segment's ends in pixels
+  for (std::size_t i = 0; i < n; ++i) px[i] = {full.apply(segs[i].from), full.apply(segs[i].to)};
+  auto hasLength = [&](std::size_t i) { return len(sub(px[i].second, px[i].first)) > 1e-9; };
+  // Segments that follow on from one another in one style are stroked as one path, so no edge is
+  // blended twice where they meet. A turn of more than a right angle, or one that a segment is too
+  // short to turn in (the inner edge of the join would fold back over it), starts a new path
+  // instead, which meets the last one in square ends. Where the paths start is decided over the
+  // whole line, whatever part of the target is drawn.
+  std::vector<char> starts(n, 1);
+  Point heading{0, 0};  // of the path's last segment that has a length, in pixels
+  double last = 0;      // that segment's length; 0 while the path has none
+  for (std::size_t i = 0; i < n; ++i) {
+    const Graphics::Segment& s = segs[i];
+    const Graphics::Segment* before = i > 0 ? &segs[i - 1] : nullptr;
+    auto [a, b] = px[i];
+    Point d = sub(b, a);
+    double length = len(d);
+    bool follows = before && before->thickness == s.thickness && before->colour == s.colour &&
+                   before->alpha == s.alpha && before->to == s.from;
+    if (follows && length > 1e-9 && last > 0) {
+      Point u{d.x / length, d.y / length};
+      double turnCos = heading.x * u.x + heading.y * u.y, turnSin = std::abs(cross(heading, u));
+      double inset = (widthOf(s) / 2 + kFeather) * turnSin / (1 + turnCos);  // the join's reach along each side
+      follows = turnCos >= 0 && last >= 2 * inset && length >= 2 * inset;
     }
-    strokePath({a, b}, false, width, s.colour, alpha * s.alpha);
+    starts[i] = !follows;
+    if (!follows) last = 0;
+    if (length > 1e-9) {
+      heading = {d.x / length, d.y / length};
+      last = length;
+    }
   }
+  // What is drawn: every segment; drawing part of the target, those that come near enough to it to
+  // show there and, on either side of each run of them, their path's segments up to the nearest
+  // that has a length, so that each near segment ends as in a whole drawing.
+  std::vector<char> drawn(n, 1);
+  if (only_) {
+    std::vector<char> near(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      auto [a, b] = px[i];
+      double pad = widthOf(segs[i]) + 3 * kFeather + 1;
+      near[i] = std::max(a.x, b.x) + pad >= clip_->x0 && std::min(a.x, b.x) - pad <= clip_->x1 &&
+                std::max(a.y, b.y) + pad >= clip_->y0 && std::min(a.y, b.y) - pad <= clip_->y1;
+    }
+    drawn = near;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!near[i]) continue;
+      for (std::size_t j = i; !starts[j] && j > 0 && !near[j - 1];) {
+        drawn[--j] = 1;
+        if (hasLength(j)) break;
+      }
+      for (std::size_t j = i; j + 1 < n && !starts[j + 1] && !near[j + 1];) {
+        drawn[++j] = 1;
+        if (hasLength(j)) break;
+      }
+    }
+  }
+  std::vector<Point> path;
+  const Graphics::Segment* style = nullptr;
+  auto stroke = [&] {
+    if (path.size() >= 2) strokePath(path, false, widthOf(*style), style->colour, alpha * style->alpha);
+    path.clear();
+  };
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!drawn[i] || starts[i]) stroke();
+    if (!drawn[i]) continue;
+    auto [a, b] = px[i];
+    if (path.empty()) path.push_back(a);
+    path.push_back(b);
+    style = &segs[i];
+  }
+  stroke();
 }
 
 void Painter::paintText(const TextField& t, const Matrix& m, double alpha) {

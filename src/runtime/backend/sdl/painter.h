@@ -57,7 +57,8 @@ class Painter {
   // The pixels the object's own drawing (not its children's) may cover, with the parent's
   // matrix (stage units): its shapes, text, lines and glow, soft edges included.
   Rect extentOf(const DisplayObject& o, const Matrix& parent);
-  // The pixels the object's lines from the `from`th on may cover, with the parent's matrix.
+  // The pixels that lines added from the `from`th on may change, with the parent's matrix: theirs
+  // and the line's before them, which they may join.
   Rect extentOfLines(const DisplayObject& o, const Matrix& parent, std::size_t from);
   // What a glow on the object goes round: the boxes and ellipses that it and its shown children
   // draw, each with its matrix into the object's own units and its outline's box there (a stroke
